@@ -1,0 +1,162 @@
+// quarnel: reads the command line, opens the full-screen window, builds the selected sequence
+// and draws frame after frame until the sequence ends itself or the user quits.
+#include "app/keyboard.h"
+#include "app/window.h"
+#include "capture/screenshot.h"
+#include "draw/backend_gl.h"
+#include "frame/frame.h"
+#include "scene/scene.h"
+#include "scene/start_values.h"
+#include "sequences/sequences.h"
+
+#include <cerrno>  // Required for: errno
+#include <climits> // Required for: INT_MIN, INT_MAX
+#include <cstdio>  // Required for: printf, snprintf
+#include <cstdlib> // Required for: strtol, exit
+
+namespace {
+
+// Exit status of a start-up that failed (no display, no visual, an unloadable glyph file).
+constexpr int startupFailureStatus = 2;
+
+[[noreturn]] void usage() {
+    printf("The command had no or too few arguments.\n");
+    printf("Example of usage: Quarnel 21 10 0\n");
+    printf("First integer dials the animation sequence (1-29)\n");
+    printf("Second integer sets slow down factor of animation in milliseconds(0-10000)\n");
+    printf("If third integer is greater than 0, pictures are stored in folder PicSequence, starting with "
+           "picture "
+           "number given.\n");
+    printf("\n");
+    printf("When animation is running:\n");
+    printf("Space: Stop/Start\n");
+    printf("+: Zoom in\n");
+    printf("-: Zoom out\n");
+    printf("u: move up\n");
+    printf("d: move down\n");
+    printf("cursor: rotate\n");
+    printf("up/down key: rotate\n");
+    printf("F2: take snapshot\n");
+    printf("F1: change between window mode and fullscreen\n");
+    printf("\n");
+    printf("https://quarnel.example.org\n");
+    exit(1);
+}
+
+// Converts like strtol with base 10 (leading blanks, one sign, digits up to the first other
+// character, 0 without digits), held to the range of an int.
+int parseInteger(const char* text) {
+    errno = 0;
+    long value = strtol(text, nullptr, 10);
+    if (value > INT_MAX) {
+        return INT_MAX;
+    }
+    if (value < INT_MIN) {
+        return INT_MIN;
+    }
+    return int(value);
+}
+
+void handleEvent(XEvent& event) {
+    switch (event.type) {
+    case KeyPress:
+        keyPressed(XLookupKeysym(&event.xkey, 0));
+        break;
+    case Expose:
+        if (event.xexpose.count == 0) {
+            drawGLScene();
+        }
+        break;
+    case ConfigureNotify:
+        if (unsigned(event.xconfigure.width) != GLWin.width ||
+            unsigned(event.xconfigure.height) != GLWin.height) {
+            GLWin.width = unsigned(event.xconfigure.width);
+            GLWin.height = unsigned(event.xconfigure.height);
+            printf("Resize event\n");
+            resizeGLScene(GLWin.width, GLWin.height);
+        }
+        break;
+    case ClientMessage: {
+        // The window manager's delete request arrives with message type WM_PROTOCOLS.
+        char* name = XGetAtomName(GLWin.display, event.xclient.message_type);
+        if (name != nullptr && name[0] == 'W') {
+            printf("Exiting sanely...\n");
+            scene.done = 1;
+        }
+        if (name != nullptr) {
+            XFree(name);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Line by line, so that a terminal or a test sees each log line as it happens.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    Scene& s = scene;
+
+    setProgramStartValues();
+    if (argc < 4) {
+        usage();
+    }
+    for (int i = 1; i < argc; i++) {
+        printf("argv[%d] = %s\n", i, argv[i]);
+    }
+    int sequence = parseInteger(argv[1]);
+    bool usageDue = sequence <= 0;
+    if (!usageDue) {
+        s.animation = sequence;
+    }
+    s.slowDownMS = parseInteger(argv[2]);
+    if (usageDue) {
+        usage();
+    }
+
+    s.startPicNumber = parseInteger(argv[3]);
+    if (s.startPicNumber == 0) {
+        s.startPicNumber = 1000000;
+    } else {
+        snprintf(s.SavePath, sizeof s.SavePath, "./picsequence_%d", s.animation);
+        preparePictureFolder();
+    }
+    printf("animation set to %d\n", s.animation);
+
+    installSignalHandlers();
+    setDrawBackend(&glDrawBackend());
+    s.done = 0;
+    GLWin.fullScreen = 1;
+    bool startupFailed = false;
+    if (!createGLWindow("Electric field", 1920, 1080, GLWin.fullScreen)) {
+        s.done = 1;
+        startupFailed = true;
+    }
+    // The set-up needs a rendering context (an orthographic set-up rebuilds the projection).
+    if (GLWin.context != nullptr) {
+        runSequenceSetup(s.animation);
+    }
+
+    while (s.done == 0) {
+        if (stopSignal() != 0) {
+            printf("Stopped by signal %d.\n", stopSignal());
+            break;
+        }
+        // A window switch (F1) may replace the connection between two events.
+        while (GLWin.display != nullptr && XPending(GLWin.display) > 0) {
+            XEvent event;
+            XNextEvent(GLWin.display, &event);
+            handleEvent(event);
+        }
+        if (GLWin.display == nullptr) {
+            startupFailed = true;
+            break;
+        }
+        drawGLScene();
+    }
+    killGLWindow();
+    return startupFailed ? startupFailureStatus : 0;
+}

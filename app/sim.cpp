@@ -1,0 +1,82 @@
+// quarnel-sim: runs a sequence's set-up and frames with drawing switched off, without a display,
+// printing what the program prints from the set-up on, and the scene's state where asked.
+#include "draw/backend.h"
+#include "frame/frame.h"
+#include "scene/scene.h"
+#include "scene/start_values.h"
+#include "scene/state_line.h"
+#include "sequences/sequences.h"
+
+#include <cerrno>  // Required for: errno
+#include <cstdio>  // Required for: printf
+#include <cstdlib> // Required for: strtol
+#include <cstring> // Required for: strcmp
+#include <set>     // Required for: the frames to report
+
+namespace {
+
+void usage() {
+    printf("Usage: quarnel-sim SEQUENCE [--frames N] [--state-at F]...\n");
+    exit(1);
+}
+
+// A whole non-negative decimal number and nothing else, or -1.
+long parseCount(const char* text) {
+    if (text == nullptr || *text < '0' || *text > '9') {
+        return -1;
+    }
+    char* end = nullptr;
+    errno = 0;
+    long value = strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value > 2147483647L) {
+        return -1;
+    }
+    return value;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        usage();
+    }
+    long sequence = parseCount(argv[1]);
+    if (sequence < 1) {
+        usage();
+    }
+    long frameLimit = -1;
+    std::set<long> reportAt;
+    for (int i = 2; i < argc; i++) {
+        long value = i + 1 < argc ? parseCount(argv[i + 1]) : -1;
+        if (strcmp(argv[i], "--frames") == 0 && value >= 0) {
+            frameLimit = value;
+        } else if (strcmp(argv[i], "--state-at") == 0 && value >= 0) {
+            reportAt.insert(value);
+        } else {
+            usage();
+        }
+        i++;
+    }
+
+    // The program's own start: start values, capture off, window open (here: no window).
+    setProgramStartValues();
+    scene.animation = int(sequence);
+    scene.done = 0;
+    setDrawBackend(nullptr);
+
+    runSequenceSetup(scene.animation);
+    if (reportAt.count(0)) {
+        printStateLine(stdout, 0);
+    }
+
+    long frames = 0;
+    while (scene.done == 0 && (frameLimit < 0 || frames < frameLimit)) {
+        drawGLScene();
+        frames++;
+        if (reportAt.count(frames)) {
+            printStateLine(stdout, int(frames));
+        }
+    }
+    printf("frames=%ld done=%d\n", frames, scene.done != 0 ? 1 : 0);
+    return 0;
+}

@@ -1,0 +1,8 @@
+// Sequence 5.
+#include "sequences/sequence_list.h"
+
+#include "scene/scene.h"
+
+void setupSequence5() {}
+
+void scriptSequence5() {}

@@ -1,0 +1,8 @@
+// The twelve sequences: each has a set-up, run once after the window opens, and a step script,
+// run at the end of every frame.
+#pragma once
+
+// Runs the set-up of sequence `animation`; nothing for a number outside 1 to 12.
+void runSequenceSetup(int animation);
+// Runs the step script of sequence `animation`; nothing for a number outside 1 to 12.
+void runSequenceScript(int animation);

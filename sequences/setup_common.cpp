@@ -78,3 +78,12 @@ void switchOrthoOn() {
     scene.enableOrtho = 1;
     resizeGLScene(1920, 1080);
 }
+
+void placeMagnet(int slot, float x, float y, float z, float size, float length, float turn) {
+    scene.MagnetX[slot] = x;
+    scene.MagnetY[slot] = y;
+    scene.MagnetZ[slot] = z;
+    scene.MagnetD[slot] = size;
+    scene.MagnetL[slot] = length;
+    scene.MagnetRot[slot] = turn;
+}

@@ -69,5 +69,9 @@ template <int N> void buildWire(PathBuilder& builder, const WireRow (&rows)[N]) 
     buildWire(builder, rows, N);
 }
 
+// Magnet slot `slot` at (x, y, z) with size `MagnetD`, signed length `MagnetL` and turn `MagnetRot`
+// (degrees about x); its state and pole flag are left as they are.
+void placeMagnet(int slot, float x, float y, float z, float size, float length, float turn);
+
 // enableOrtho on, and the projection rebuilt for the full-screen size so that it takes effect.
 void switchOrthoOn();

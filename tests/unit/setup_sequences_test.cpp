@@ -672,10 +672,6 @@ TEST(SequenceSetups, TurnedWires) {
     EXPECT_NEAR(scene.pathCorners3[5].y, -0.61 * -0.4999998991 + 0.1 * -0.8660254621, 1e-6);
 }
 
-} // namespace
-
-namespace {
-
 // Sequence 12 builds nothing and leaves the charge array, its counter and `radius` alone.
 TEST(SequenceSetups, ArrowSequenceKeepsTheChargePart) {
     resetScene();

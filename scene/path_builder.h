@@ -33,11 +33,12 @@ enum class Direction { down, up };
 
 // The builder's state while a set-up runs.
 struct PathBuilder {
-    Point3 cursor{};         // where the next segment begins
-    WirePath target{};       // receives every segment
-    WirePath twin{};         // receives a copy of every straight-run segment; no twin when null
-    float overlap = 0.0025f; // straight segments reach this far past both ends; windings, this
-                             // angle (radians) past their far end
+    Point3 cursor{};   // where the next segment begins
+    WirePath target{}; // receives every segment
+    WirePath twin{};   // receives a copy of every straight-run segment; no twin when null
+    // Straight segments reach this far past both ends; winding segments, this angle (radians)
+    // past their far end.
+    float overlap = 0.0025f;
 };
 
 // A builder on `target` (and `twin`) with its cursor at `start`.
@@ -61,9 +62,9 @@ struct CoilWinding {
     double angleStep;   // Δθ, added to the single-precision angle; its sign is the direction
     double angleBound;  // angle stop: θ < bound while Δθ > 0, θ > bound while Δθ < 0
     bool stopsAtHeight; // height stop instead: wind while the cursor's z is below `topHeight`
-    float topHeight;
-    double rise;      // z added per segment, whichever the direction
-    double endMargin; // angle by which each segment reaches past the next vertex
+    float topHeight;    // z of the height stop
+    double rise;        // z added per segment, whichever the direction
+    double endMargin;   // angle by which each segment reaches past the next vertex
 };
 
 // Appends one segment per angle step and leaves the cursor on the last vertex; returns the

@@ -149,7 +149,12 @@ int createGLWindow(const char* title, int width, int height, int fullScreen) {
     GLWin.fullScreen = fullScreen;
     GLWin.display = XOpenDisplay(nullptr);
     if (GLWin.display == nullptr) {
-        printf("Could not open the X display \"%s\".\n", XDisplayName(nullptr));
+        const char* name = XDisplayName(nullptr);
+        if (name == nullptr || name[0] == '\0') {
+            printf("Could not open an X display: DISPLAY is not set.\n");
+        } else {
+            printf("Could not open the X display \"%s\".\n", name);
+        }
         return 0;
     }
     Display* display = GLWin.display;
@@ -186,10 +191,13 @@ int createGLWindow(const char* title, int width, int height, int fullScreen) {
         printf("No XF86VidModeExtension: full screen keeps the screen's current size.\n");
     }
 
-    XVisualInfo* visual = glXChooseVisual(display, GLWin.screen, attrListDbl);
+    // Asked first, so that a server without GLX gets one line of ours and none from Xlib.
+    int glxOpcode, glxEvent, glxError;
+    bool hasGlx = XQueryExtension(display, "GLX", &glxOpcode, &glxEvent, &glxError) == True;
+    XVisualInfo* visual = hasGlx ? glXChooseVisual(display, GLWin.screen, attrListDbl) : nullptr;
     if (visual != nullptr) {
         printf("Got Doublebuffered Visual!\n");
-    } else {
+    } else if (hasGlx) {
         visual = glXChooseVisual(display, GLWin.screen, attrListSgl);
         if (visual != nullptr) {
             printf("Only Singlebuffered Visual!\n");

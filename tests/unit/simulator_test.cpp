@@ -1,0 +1,64 @@
+// The headless simulator's command line and its report lines.
+#include "tests/support/child_program.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream> // Required for: splitting the output into lines
+
+namespace {
+
+const std::string simulator = QUARNEL_SIM;
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        result.push_back(line);
+    }
+    return result;
+}
+
+TEST(Simulator, WrongArgumentsPrintAUsageLineAndExitWithOne) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"0"},
+        {"-1"},
+        {"abc"},
+        {"5", "--frames"},
+        {"5", "--frames", "x"},
+        {"5", "--state-at", "-1"},
+        {"5", "--speed", "2"},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        std::vector<std::string> argv = {simulator};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        int status = -1;
+        std::string out = runProgram(argv, "", "", status);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(out, "Usage: quarnel-sim SEQUENCE [--frames N] [--state-at F]...\n");
+    }
+}
+
+TEST(Simulator, RunsTheFramesAskedForAndReportsTheStateWhereAsked) {
+    int status = -1;
+    std::string out = runProgram(
+        {simulator, "13", "--frames", "100", "--state-at", "0", "--state-at", "100", "--state-at", "500"}, "",
+        "", status);
+    EXPECT_EQ(status, 0);
+    std::vector<std::string> got = lines(out);
+    ASSERT_EQ(got.size(), 3u) << out;
+    EXPECT_EQ(got[0].rfind("state {\"frame\":0,\"animationStep\":0,\"animationFrames\":0,", 0), 0u) << got[0];
+    EXPECT_EQ(got[1].rfind("state {\"frame\":100,\"animationStep\":0,\"animationFrames\":100,", 0), 0u)
+        << got[1];
+    EXPECT_EQ(got[2], "frames=100 done=0");
+    // Every value under its own name; floats at full single precision.
+    for (const char* name : {"\"MotorRotSpeed\":0.100000001", "\"positron\":[]", "\"positron3\":[]",
+                             "\"enableMagnet\":[0,0,0,0,0,0,0,0,0,0]", "\"MagnetZ\":[0,0,0,0,0,0,0,0,0,0]",
+                             "\"contactFrames\":0", "\"rotZ\":0"}) {
+        EXPECT_NE(got[1].find(name), std::string::npos) << name;
+    }
+    EXPECT_EQ(got[1].back(), '}');
+}
+
+} // namespace

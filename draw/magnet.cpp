@@ -9,7 +9,7 @@
 
 namespace {
 
-// Radius, slices and caps of the letter rods (not scaled with the magnet) and of the body.
+// Letter rods keep their radius whatever the magnet's size; rods and bodies have 32 slices.
 constexpr float letterRodRadius = 0.1f;
 constexpr int magnetSlices = 32;
 
@@ -80,8 +80,7 @@ RodList nRods(MagnetLetters letters, float x, float y, float plane, float bodyRa
 void drawMagnet(float x, float y, float z, float halfLength, float bodyRadius, float angle) {
     DrawBackend& g = gfx();
     g.magnet(x, y, z, halfLength, bodyRadius, angle);
-    const float length = halfLength;
-    const MagnetLetters letters = magnetLetters(length, scene.enableOrtho);
+    const MagnetLetters letters = magnetLetters(halfLength, scene.enableOrtho);
 
     // No matrix is pushed: the turn acts about the current origin, centre included, and is
     // undone at the end.
@@ -90,8 +89,8 @@ void drawMagnet(float x, float y, float z, float halfLength, float bodyRadius, f
     // Green half and S on the face z - L. Each body goes lower z first, which keeps clear of
     // the cylinder's straight-down case.
     g.lightColor(lightGreen1);
-    const float greenFace = z - length;
-    if (length < 0) {
+    const float greenFace = z - halfLength;
+    if (halfLength < 0) {
         drawCylinder(x, y, z, x, y, greenFace, bodyRadius, bodyRadius, magnetSlices, 1);
     } else {
         drawCylinder(x, y, greenFace, x, y, z, bodyRadius, bodyRadius, magnetSlices, 1);
@@ -101,8 +100,8 @@ void drawMagnet(float x, float y, float z, float halfLength, float bodyRadius, f
 
     // Red half and N on the face z + L; light 1 stays red afterwards.
     g.lightColor(lightRed1);
-    const float redFace = z + length;
-    if (length < 0) {
+    const float redFace = z + halfLength;
+    if (halfLength < 0) {
         drawCylinder(x, y, redFace, x, y, z, bodyRadius, bodyRadius, magnetSlices, 1);
     } else {
         drawCylinder(x, y, z, x, y, redFace, bodyRadius, bodyRadius, magnetSlices, 1);

@@ -1,0 +1,59 @@
+// What every sequence script shares: the step change, the camera transition, the reduced rotor
+// angle, and the runner that steps a sequence's table of steps once per frame.
+#pragma once
+
+#include "scene/scene.h"
+
+// Makes `step` the current step: prints "animationStep set to <step>" and starts its clock at 0.
+void advanceStep(int step);
+
+// Starts a 150-frame glide to the given pose (translation, then rotations in degrees): stores the
+// targets and gives each of the six camera values the increment that the frame adds to it.
+void startCameraTransition(float translateXto, float translateYto, float translateZto, float rotXto,
+                           float rotYto, float rotZto);
+// True on the frame on which the glide is due to end: `animationFrames` equals
+// `transitionFrames` - 1, an exact float comparison, so clock value 149 for every transition.
+bool cameraTransitionEnds();
+// On that frame, puts the camera exactly on its targets and stops the glide; otherwise nothing.
+void finishCameraTransition();
+
+// A copy of `MotorRotX` brought into 0..period, both ends included. MotorRotX is left as it is.
+float reduceAngle(float period);
+
+using StepAction = void (*)();
+using StepTest = bool (*)();
+
+// One step of a sequence's script. The runner handles the current step on every frame, paused
+// frames included, in this order:
+//   1. everyFrame, when given;
+//   2. exitTest (a step without one never ends);
+//   3. when the test holds: advanceStep(n + 1), then onAdvance, when given: the entry actions of
+//      step n + 1, kept with step n as the sequence tables list them ("On advancing");
+//      when it fails: insteadOfAdvancing, when given.
+// An action that a step does "if not yet at its bound, else advance" (its bound "tested instead
+// of" the action) belongs in insteadOfAdvancing: it then runs on every frame but the one that
+// advances, which moves the advance one frame earlier than the same action in everyFrame.
+// Members not written in a table's row are null.
+struct ScriptStep {
+    StepAction everyFrame;
+    StepTest exitTest;
+    StepAction onAdvance;
+    StepAction insteadOfAdvancing;
+};
+
+// Runs one frame of a script whose step n is steps[n - 1], n from 1 to stepCount. The step tests go
+// from the highest step down, so that a step which advances is not followed by the body of the new
+// step in the same frame: that body first runs on the next frame, with clock value 1. A current
+// step outside 1..stepCount runs nothing.
+void runScriptSteps(const ScriptStep* steps, int stepCount);
+template <int stepCount> void runScriptSteps(const ScriptStep (&steps)[stepCount]) {
+    runScriptSteps(steps, stepCount);
+}
+
+// The exit test "frames > n": the step clock has passed `frames` (strict).
+template <int frames> bool framesPast() {
+    return scene.animationFrames > frames;
+}
+
+// The entry action of a script's last step: the program ends after this frame.
+void endSequence();

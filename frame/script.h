@@ -23,22 +23,24 @@ float reduceAngle(float period);
 using StepAction = void (*)();
 using StepTest = bool (*)();
 
-// One step of a sequence's script. The runner handles the current step on every frame, paused
-// frames included, in this order:
-//   1. everyFrame, when given;
-//   2. exitTest (a step without one never ends);
+// One step of a sequence's script: a row of its table. On every frame, paused ones included, the
+// runner handles the current step n so:
+//   1. everyFrame, the step's per-frame actions, when given;
+//   2. exitTest; a step without one never ends;
 //   3. when the test holds: advanceStep(n + 1), then onAdvance, when given: the entry actions of
-//      step n + 1, kept with step n as the sequence tables list them ("On advancing");
+//      step n + 1, kept in row n as the sequence tables list them under "On advancing";
 //      when it fails: insteadOfAdvancing, when given.
-// An action that a step does "if not yet at its bound, else advance" (its bound "tested instead
-// of" the action) belongs in insteadOfAdvancing: it then runs on every frame but the one that
-// advances, which moves the advance one frame earlier than the same action in everyFrame.
-// Members not written in a table's row are null.
+// A step whose bound is "tested instead of" its action ("if paintPath < 1400: paintPath += 4",
+// advancing at paintPath >= 1400) puts the action in insteadOfAdvancing: it runs on every frame but
+// the one that advances, so the advance comes on the frame after the one that reaches the bound,
+// where the same action in everyFrame would advance on that very frame.
+// Members left out of a row are null, for example
+//   {finishCameraTransition, framesPast<400>, [] { startCameraTransition(0, 0, -10.6500015f, 0, 0, 0); }}
 struct ScriptStep {
-    StepAction everyFrame;
-    StepTest exitTest;
-    StepAction onAdvance;
-    StepAction insteadOfAdvancing;
+    StepAction everyFrame = nullptr;
+    StepTest exitTest = nullptr;
+    StepAction onAdvance = nullptr;
+    StepAction insteadOfAdvancing = nullptr;
 };
 
 // Runs one frame of a script whose step n is steps[n - 1], n from 1 to stepCount. The step tests go

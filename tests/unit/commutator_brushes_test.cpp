@@ -29,6 +29,16 @@ TEST(CommutatorGeometry, TipHeightsPerMode) {
     EXPECT_NEAR(brush.k1, 0.2, 1e-6);
     EXPECT_EQ(brush.k2, brush.k1);
 
+    // Both arms share the upper arm's height with one or two coils.
+    for (CommutatorMode mode : {CommutatorMode::oneCoil, CommutatorMode::twoCoil}) {
+        brush = brushGeometry(30.1f, mode);
+        EXPECT_EQ(brush.h2, brush.h1);
+        EXPECT_EQ(brush.t2, brush.t1);
+    }
+    // The tip is rounded to float after the 0.4 and again after the 0.2: at 30.1 a single
+    // rounding would give 0.600710034.
+    EXPECT_EQ(brushGeometry(30.1f, CommutatorMode::oneCoil).t1, 0.600710094f);
+
     // Two coils: the highest of the three bar pairs' candidates.
     EXPECT_EQ(brushGeometry(0, CommutatorMode::twoCoil).h1, 0.6f);
     EXPECT_NEAR(brushGeometry(45, CommutatorMode::twoCoil).h1, 0.4 * sinDegrees(45) + 0.2, 1e-6);
@@ -180,20 +190,24 @@ TEST_F(Brushes, ArmsJointsAndLeadsAreGoldenInTheFixedFrame) {
 
 TEST_F(Brushes, TheSingleLeadChargesStepAlongTheirRoutesUntilTheirEnds) {
     struct Case {
-        int enablePath2, movement, swapMotor, step, plus, minus;
+        int enablePath2, enablePath3, movement, swapMotor, step, plus, minus;
         int plusAfter, minusAfter;
         bool minusDrawn;
     };
+    // With three coils the arms differ: the minus charge rides the lower arm's rise, the reversed
+    // one the upper arm's.
     const Case cases[] = {
-        {0, 1, 0, 2, 10, 100, 12, 102, true},   {0, 0, 0, 2, 10, 100, 10, 100, true},
-        {0, 1, 0, 2, 194, 184, 196, 186, true}, {0, 1, 0, 2, 195, 185, 195, 185, false},
-        {1, 0, 0, 2, 0, 100, 0, 105, true},     {0, 1, 1, 1, 10, 30, 11, 31, true},
+        {0, 0, 1, 0, 2, 10, 100, 12, 102, true},   {0, 0, 0, 0, 2, 10, 100, 10, 100, true},
+        {0, 0, 1, 0, 2, 194, 184, 196, 186, true}, {0, 0, 1, 0, 2, 195, 185, 195, 185, false},
+        {1, 0, 0, 0, 2, 0, 100, 0, 105, true},     {0, 0, 1, 1, 1, 10, 30, 11, 31, true},
+        {0, 1, 1, 0, 1, 120, 50, 121, 51, true},   {0, 1, 1, 1, 1, 120, 50, 121, 51, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "enablePath2 " << c.enablePath2 << ", movement " << c.movement
                                         << ", plus " << c.plus << ", minus " << c.minus);
         scene.enablePositronsAll = 0;
         scene.enablePath2 = c.enablePath2;
+        scene.enablePath3 = c.enablePath3;
         scene.enablePositronMovement = c.movement;
         scene.enableSwapMotor = c.swapMotor;
         scene.positronStep = c.step;
@@ -201,6 +215,9 @@ TEST_F(Brushes, TheSingleLeadChargesStepAlongTheirRoutesUntilTheirEnds) {
         scene.positronMinusPos = c.minus;
         scene.MotorRotX = 90;
         BrushGeometry brush = brushGeometry(90, commutatorMode());
+        if (c.enablePath3 != 0) {
+            ASSERT_NE(brush.k1, brush.k2);
+        }
         std::vector<DrawCall> charges = leadCharges();
         EXPECT_EQ(scene.positronPlusPos, c.plusAfter);
         EXPECT_EQ(scene.positronMinusPos, c.minusAfter);

@@ -242,7 +242,8 @@ TEST_F(CommutatorContact, ThreeCoilWindowsOverlapAndPrintNothing) {
         {130, none, {1, 1, 1, 0}, {1, 0, 1, 1}}, {190, {1, 1, 1, 0}, none, {1, 0, 1, 1}},
         {5, none, none, {1, 1, 1, 0}},           {360, none, none, {1, 1, 1, 0}},
         {100, none, {1, 1, 1, 0}, none},         {0, none, none, {1, 1, 1, 0}},
-        {12, {1, 0, 1, 1}, none, none},          {6, none, none, {1, 1, 1, 0}},
+        {12, {1, 0, 1, 1}, none, none},          {11.5f, {1, 0, 1, 1}, none, {1, 1, 1, 0}},
+        {6, none, none, {1, 1, 1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "MotorRotX " << c.motorRotX);

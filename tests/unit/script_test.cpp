@@ -59,14 +59,15 @@ TEST_F(Script, ReduceAngleKeepsBothEndsOfTheRangeAndLeavesTheRotorAlone) {
 
 TEST_F(Script, TransitionIncrementsAreFloatQuotientsAndItsEndIsAnExactComparison) {
     scene.translateX = 1;
+    scene.translateY = 1.50999904f;
     scene.rotY = -90;
-    startCameraTransition(0, 1.50999904f, -10.6500015f, 38, -180, 0);
+    startCameraTransition(0, 85, -10.6500015f, 38, -180, 0);
     EXPECT_EQ(scene.transitionFrames, 150.0f);
     EXPECT_EQ(scene.translateXtarget, 0.0f);
     EXPECT_EQ(scene.translateZtarget, -10.6500015f);
     EXPECT_EQ(scene.rotYtarget, -180.0f);
     EXPECT_EQ(scene.translateXdiff, -1.0f / 150.0f);
-    EXPECT_EQ(scene.translateYdiff, 1.50999904f / 150.0f);
+    EXPECT_EQ(scene.translateYdiff, 0.556599975f); // computed in double it would be 0.556600034
     EXPECT_EQ(scene.translateZdiff, -10.6500015f / 150.0f);
     EXPECT_EQ(scene.rotXdiff, 38.0f / 150.0f);
     EXPECT_EQ(scene.rotYdiff, -90.0f / 150.0f);

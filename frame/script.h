@@ -46,7 +46,12 @@ struct ScriptStep {
 // Runs one frame of a script whose step n is steps[n - 1], n from 1 to stepCount. The step tests go
 // from the highest step down, so that a step which advances is not followed by the body of the new
 // step in the same frame: that body first runs on the next frame, with clock value 1. A current
-// step outside 1..stepCount runs nothing.
+// step outside 1..stepCount runs nothing. A sequence's script routine calls it once per frame;
+// what the script draws on every frame, or on every frame of a range of steps, it draws in that
+// routine before the call, so that a range sees the step the frame began with:
+//   drawLeadCovers();
+//   if (scene.animationStep > 1) { moveOwnStream(); }
+//   runScriptSteps(steps);
 void runScriptSteps(const ScriptStep* steps, int stepCount);
 template <int stepCount> void runScriptSteps(const ScriptStep (&steps)[stepCount]) {
     runScriptSteps(steps, stepCount);

@@ -253,6 +253,32 @@ TEST_F(Script, AStepThatEndsWithItsTransitionTakesTheTargetInTheSameFrame) {
     EXPECT_EQ(scene.rotYdiff, 0.0f);
 }
 
+TEST_F(Script, ARangeOfStepsIsTestedBeforeTheStepsOfTheSameFrame) {
+    static const ScriptStep steps[] = {{nullptr, framesPast<3>}, {nullptr, framesPast<3>}, {}};
+    static int rangeFrames = 0;
+    rangeFrames = 0;
+    auto script = [] {
+        if (scene.animationStep > 1) {
+            rangeFrames++;
+        }
+        runScriptSteps(steps);
+    };
+    testing::internal::CaptureStdout();
+    for (int frame = 1; frame <= 4; frame++) {
+        drawGLScene();
+        script();
+    }
+    // The frame that leaves step 1 is not yet in the range; the next one is.
+    EXPECT_EQ(scene.animationStep, 2);
+    EXPECT_EQ(rangeFrames, 0);
+    for (int frame = 1; frame <= 10; frame++) {
+        drawGLScene();
+        script();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "animationStep set to 2\nanimationStep set to 3\n");
+    EXPECT_EQ(rangeFrames, 10);
+}
+
 TEST_F(Script, WhilePausedTheClockAndGlideStandAndEverythingElseGoesOn) {
     // A wire of 1000 segments with two moving charges, a turning rotor, a glide under way, and one
     // step that paints, slides a magnet while holding its clock, and would end after 5 frames.

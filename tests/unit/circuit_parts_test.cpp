@@ -289,13 +289,14 @@ TEST_F(CircuitParts, CommutatorBarsAndMarkersInTheThreeModes) {
 }
 
 TEST_F(CircuitParts, PhasesTakeTheirPlacesInTheFrame) {
-    // One element of each phase, found back in the frame by its call and its colour.
-    scene.enableMagnet[0] = 2;
-    scene.MagnetL[0] = 1;
-    scene.MagnetD[0] = 1;
-    scene.enableMagnet[1] = 1;
-    scene.MagnetL[1] = 1;
-    scene.MagnetD[1] = 2;
+    // One element of each phase, found back in the frame by its call and its colour. Slots 2 and
+    // 3: the commutator drives slots 0, 1, 4 and 5 itself.
+    scene.enableMagnet[2] = 2;
+    scene.MagnetL[2] = 1;
+    scene.MagnetD[2] = 1;
+    scene.enableMagnet[3] = 1;
+    scene.MagnetL[3] = 1;
+    scene.MagnetD[3] = 2;
     scene.enableBattery1 = 1;
     scene.enableBattery2 = 1;
     scene.enableAxis = 1;
@@ -323,7 +324,13 @@ TEST_F(CircuitParts, PhasesTakeTheirPlacesInTheFrame) {
     });
     int rotorTurn =
         firstIndex([](const DrawCall& c) { return c.kind == DrawCall::Rotate && c.value[0] == 90; });
-    int corners = firstIndex([](const DrawCall& c) { return c.kind == DrawCall::Sphere; });
+    // The brush joints and lead charges are spheres too, drawn before the rotor turn.
+    int corners = -1;
+    for (size_t i = size_t(rotorTurn); i < calls.size() && corners < 0; i++) {
+        if (calls[i].kind == DrawCall::Sphere) {
+            corners = int(i);
+        }
+    }
     int wire = firstIndex([](const DrawCall& c) { return c.kind == DrawCall::Cylinder && c.value[1] == 5; });
     int axis = firstIndex([](const DrawCall& c) { return c.kind == DrawCall::Cylinder && c.value[0] == -3; });
     int bars =

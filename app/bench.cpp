@@ -1,0 +1,396 @@
+// quarnel-bench: times the program's own frame code (window, OpenGL back end, set-up, frame,
+// capture) and the simulator, and turns the samples into the benchmark's table and CSV file.
+// Each measuring run appends raw sample lines to a results file; standard output keeps the
+// program's own log lines, untouched.
+#include "app/window.h"
+#include "bench/report.h"
+#include "capture/screenshot.h"
+#include "draw/backend.h"
+#include "draw/backend_gl.h"
+#include "frame/frame.h"
+#include "scene/scene.h"
+#include "scene/start_values.h"
+#include "sequences/sequences.h"
+
+#include <GL/gl.h>        // Required for: glFinish, glGetString
+#include <chrono>         // Required for: steady_clock
+#include <cstdio>         // Required for: printf, fprintf, fopen
+#include <cstdlib>        // Required for: strtol, mkdtemp
+#include <cstring>        // Required for: strcmp, strncmp
+#include <filesystem>     // Required for: removing the picture folder
+#include <fstream>        // Required for: reading the raw file, writing the CSV file
+#include <spawn.h>        // Required for: posix_spawn
+#include <string>         // Required for: lines and paths
+#include <sys/resource.h> // Required for: getrusage
+#include <sys/wait.h>     // Required for: waitpid
+#include <unistd.h>       // Required for: pipe, read, readlink
+#include <vector>         // Required for: samples
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsBetween(Clock::time_point start, Clock::time_point end) {
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+// The line that tells the start-up measurement that a child's first frame is on the screen.
+constexpr const char* firstFrameMarker = "bench-first-frame ";
+// quarnel-sim stops here when a sequence has not ended by itself.
+constexpr long simulatorFrameLimit = 500000;
+
+[[noreturn]] void usage() {
+    fprintf(stderr, "usage: quarnel-bench frames SEQUENCE FRAMES RESULTS [--no-drawing] [--capture]\n"
+                    "       quarnel-bench floor FRAMES RESULTS\n"
+                    "       quarnel-bench startup SEQUENCE RESULTS\n"
+                    "       quarnel-bench sim SEQUENCE RESULTS\n"
+                    "       quarnel-bench report RAW CSV\n");
+    exit(1);
+}
+
+[[noreturn]] void fail(const char* message) {
+    fprintf(stderr, "quarnel-bench: %s\n", message);
+    exit(1);
+}
+
+// A whole positive decimal number and nothing else, or usage.
+int positiveArgument(const char* text) {
+    char* end = nullptr;
+    long value = strtol(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || value < 1 || value > 1000000) {
+        usage();
+    }
+    return int(value);
+}
+
+// The raw lines of one run, appended to the results file at its end.
+class RawLines {
+  public:
+    void sample(const char* name, int sequence, double value) {
+        lines += bench::format("sample,%s,%d,%.6f\n", name, sequence, value);
+    }
+    void info(const char* key, const std::string& text) {
+        lines += "info," + std::string(key) + "," + text + "\n";
+    }
+    void appendTo(const char* path) const {
+        FILE* file = fopen(path, "a");
+        if (file == nullptr || fputs(lines.c_str(), file) < 0 || fclose(file) != 0) {
+            fail("could not append to the results file");
+        }
+    }
+
+  private:
+    std::string lines;
+};
+
+// The program's own start, as main does it: start values, sequence number, capture off.
+void startValues(int sequence) {
+    // Line by line, as quarnel writes its log.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    setProgramStartValues();
+    scene.animation = sequence;
+    scene.slowDownMS = 0;
+    scene.startPicNumber = 1000000;
+    scene.done = 0;
+}
+
+// The window as main opens it: full screen at 1920x1080 with the OpenGL back end.
+void openWindow(RawLines& raw) {
+    installSignalHandlers();
+    setDrawBackend(&glDrawBackend());
+    GLWin.fullScreen = 1;
+    if (!createGLWindow("Electric field", 1920, 1080, GLWin.fullScreen)) {
+        killGLWindow();
+        fail("the window could not be opened");
+    }
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    raw.info("renderer", std::string(renderer != nullptr ? renderer : "?") + ", OpenGL " +
+                             (version != nullptr ? version : "?"));
+    raw.info("resolution", bench::format("%ux%u", GLWin.width, GLWin.height));
+}
+
+// Takes the pending X events off the queue as the event loop does between frames, without
+// acting on them: the bench draws exactly the frames it times.
+void drainEvents() {
+    while (GLWin.display != nullptr && XPending(GLWin.display) > 0) {
+        XEvent event;
+        XNextEvent(GLWin.display, &event);
+    }
+}
+
+double peakResidentMiB() {
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    // ru_maxrss is in KiB on Linux.
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Frames 1 to `firstStart` (the frames the capture rule skips) are run untimed, so that a frame
+// with capture and one without are timed over the same frames of the sequence; the next
+// `frames` frames are timed one by one. A sequence that ends earlier gives fewer samples.
+int runFrames(int sequence, int frames, bool drawing, bool capture, const char* results) {
+    RawLines raw;
+    startValues(sequence);
+    std::string pictureFolder;
+    if (capture) {
+        char folder[] = "/tmp/quarnel-bench-pictures-XXXXXX";
+        if (mkdtemp(folder) == nullptr) {
+            fail("no temporary picture folder");
+        }
+        pictureFolder = folder;
+        snprintf(scene.SavePath, sizeof scene.SavePath, "%s", folder);
+        scene.startPicNumber = 0;
+    }
+    if (drawing) {
+        openWindow(raw);
+    } else {
+        setDrawBackend(nullptr);
+    }
+    runSequenceSetup(sequence);
+
+    const int warmUp = scene.firstStart;
+    const char* name = capture ? "capture" : drawing ? "frame" : "nodraw";
+    for (int frame = 0; frame < warmUp + frames && scene.done == 0; frame++) {
+        drainEvents();
+        Clock::time_point start = Clock::now();
+        drawGLScene();
+        Clock::time_point end = Clock::now();
+        if (frame >= warmUp) {
+            raw.sample(name, sequence, millisecondsBetween(start, end));
+        }
+    }
+    if (drawing && !capture) {
+        raw.sample("peak_rss", sequence, peakResidentMiB());
+    }
+    if (drawing) {
+        killGLWindow();
+    }
+    if (!pictureFolder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(pictureFolder, ignored);
+    }
+    raw.appendTo(results);
+    return 0;
+}
+
+// The floor of the display path: a frame that only does the frame set-up (clear) and the frame
+// end (flush and swap) of the back end, with nothing drawn in between.
+int runFloor(int frames, const char* results) {
+    RawLines raw;
+    startValues(-1);
+    openWindow(raw);
+    DrawBackend& g = gfx();
+    const int warmUp = scene.firstStart;
+    for (int frame = 0; frame < warmUp + frames; frame++) {
+        drainEvents();
+        Clock::time_point start = Clock::now();
+        g.beginFrame();
+        g.endFrame();
+        Clock::time_point end = Clock::now();
+        if (frame >= warmUp) {
+            raw.sample("floor", 0, millisecondsBetween(start, end));
+        }
+    }
+    killGLWindow();
+    raw.appendTo(results);
+    return 0;
+}
+
+// The path of a program in the folder of this one.
+std::string besideThisProgram(const char* name) {
+    char path[4096];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) {
+        fail("cannot find this program's folder");
+    }
+    path[length] = '\0';
+    std::string folder(path);
+    return folder.substr(0, folder.rfind('/') + 1) + name;
+}
+
+// A child program whose standard output comes back through a pipe, line by line.
+class Child {
+  public:
+    explicit Child(const std::vector<std::string>& argv) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            fail("no pipe");
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addclose(&actions, fds[1]);
+        std::vector<char*> args;
+        for (const std::string& argument : argv) {
+            args.push_back(const_cast<char*>(argument.c_str()));
+        }
+        args.push_back(nullptr);
+        int error = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        input = fdopen(fds[0], "r");
+        if (error != 0 || input == nullptr) {
+            fail("could not start a child program");
+        }
+    }
+
+    // The next line of output without its line break; false at the end of the output.
+    bool nextLine(std::string& line) {
+        line.clear();
+        for (int c = fgetc(input); c != EOF; c = fgetc(input)) {
+            if (c == '\n') {
+                return true;
+            }
+            line += char(c);
+        }
+        return !line.empty();
+    }
+
+    // Waits for the end; true when the child exited with status 0.
+    bool finish() {
+        fclose(input);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+  private:
+    pid_t pid = -1;
+    FILE* input = nullptr;
+};
+
+// Start-up: a child runs the program's start to its first frame and says so; the time runs
+// from just before the child is started (program loading included) to that line.
+int runStartup(int sequence, const char* results) {
+    RawLines raw;
+    Clock::time_point launch = Clock::now();
+    Child child({besideThisProgram("quarnel-bench"), "first-frame", std::to_string(sequence)});
+    double window = 0, setup = 0, frame = 0;
+    bool marked = false;
+    std::string line;
+    while (child.nextLine(line)) {
+        if (!marked && strncmp(line.c_str(), firstFrameMarker, strlen(firstFrameMarker)) == 0) {
+            raw.sample("startup", sequence, millisecondsBetween(launch, Clock::now()));
+            marked = sscanf(line.c_str() + strlen(firstFrameMarker), "window=%lf setup=%lf frame=%lf",
+                            &window, &setup, &frame) == 3;
+        }
+    }
+    if (!child.finish() || !marked) {
+        fail("the start-up child did not draw its first frame");
+    }
+    raw.sample("startup_window", sequence, window);
+    raw.sample("startup_setup", sequence, setup);
+    raw.sample("startup_frame", sequence, frame);
+    raw.appendTo(results);
+    return 0;
+}
+
+// The child of runStartup: main's start, then one frame, finished and on the server.
+int runFirstFrame(int sequence) {
+    Clock::time_point start = Clock::now();
+    RawLines unused;
+    startValues(sequence);
+    openWindow(unused);
+    Clock::time_point windowOpen = Clock::now();
+    runSequenceSetup(sequence);
+    Clock::time_point setupDone = Clock::now();
+    drainEvents();
+    drawGLScene();
+    glFinish();
+    XSync(GLWin.display, False);
+    Clock::time_point frameDone = Clock::now();
+    printf("%swindow=%.3f setup=%.3f frame=%.3f\n", firstFrameMarker, millisecondsBetween(start, windowOpen),
+           millisecondsBetween(windowOpen, setupDone), millisecondsBetween(setupDone, frameDone));
+    fflush(stdout);
+    killGLWindow();
+    return 0;
+}
+
+// The simulator over a whole sequence: from its start to its end, program loading included.
+int runSimulator(int sequence, const char* results) {
+    RawLines raw;
+    Clock::time_point start = Clock::now();
+    Child child({besideThisProgram("quarnel-sim"), std::to_string(sequence), "--frames",
+                 std::to_string(simulatorFrameLimit)});
+    std::string line, last;
+    while (child.nextLine(line)) {
+        last = line;
+    }
+    bool exited = child.finish();
+    double seconds = millisecondsBetween(start, Clock::now()) / 1000.0;
+    long frames = 0;
+    int done = 0;
+    if (!exited || sscanf(last.c_str(), "frames=%ld done=%d", &frames, &done) != 2 || seconds <= 0) {
+        fail("quarnel-sim did not report its frames");
+    }
+    raw.sample("sim_fps", sequence, double(frames) / seconds);
+    raw.sample("sim_frames", sequence, double(frames));
+    raw.sample("sim_done", sequence, done != 0 ? 1 : 0);
+    raw.appendTo(results);
+    return 0;
+}
+
+int runReport(const char* rawPath, const char* csvPath) {
+    std::ifstream in(rawPath);
+    if (!in) {
+        fail("cannot read the raw results");
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bench::Results results;
+    int refused = results.addText(text);
+    if (refused > 0) {
+        fprintf(stderr, "quarnel-bench: %d lines of the raw results were not understood\n", refused);
+    }
+    std::ofstream csv(csvPath);
+    csv << bench::formatCsv(results);
+    if (!csv.flush()) {
+        fail("cannot write the CSV file");
+    }
+    fputs(bench::formatTable(results).c_str(), stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        usage();
+    }
+    const char* mode = argv[1];
+    if (strcmp(mode, "frames") == 0 && argc >= 5) {
+        bool drawing = true, capture = false;
+        for (int i = 5; i < argc; i++) {
+            if (strcmp(argv[i], "--no-drawing") == 0) {
+                drawing = false;
+            } else if (strcmp(argv[i], "--capture") == 0) {
+                capture = true;
+            } else {
+                usage();
+            }
+        }
+        if (capture && !drawing) {
+            usage();
+        }
+        return runFrames(positiveArgument(argv[2]), positiveArgument(argv[3]), drawing, capture, argv[4]);
+    }
+    if (strcmp(mode, "floor") == 0 && argc == 4) {
+        return runFloor(positiveArgument(argv[2]), argv[3]);
+    }
+    if (strcmp(mode, "startup") == 0 && argc == 4) {
+        return runStartup(positiveArgument(argv[2]), argv[3]);
+    }
+    if (strcmp(mode, "first-frame") == 0 && argc == 3) {
+        return runFirstFrame(positiveArgument(argv[2]));
+    }
+    if (strcmp(mode, "sim") == 0 && argc == 4) {
+        return runSimulator(positiveArgument(argv[2]), argv[3]);
+    }
+    if (strcmp(mode, "report") == 0 && argc == 4) {
+        return runReport(argv[2], argv[3]);
+    }
+    usage();
+}

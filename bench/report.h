@@ -253,72 +253,89 @@ inline std::string ratioColumn(double ratio, int width, const char* pattern) {
     return ratio > 0 ? format(pattern, width, ratio) : format("%*s", width, "-");
 }
 
-// The plain table for standard output and the README.
+// The sequences that have samples of any of `names`, in rising order.
+inline std::vector<int> sequencesOf(const Results& results, const std::vector<std::string>& names) {
+    std::vector<int> sequences;
+    for (const std::string& name : names) {
+        for (int sequence : results.sequences(name)) {
+            if (std::find(sequences.begin(), sequences.end(), sequence) == sequences.end()) {
+                sequences.push_back(sequence);
+            }
+        }
+    }
+    std::sort(sequences.begin(), sequences.end());
+    return sequences;
+}
+
+// The plain table for standard output and the README: per sequence the frame with drawing
+// against the floor, the same frames with drawing off, memory, start-up and the simulator; then
+// the floor itself and capture. Figures that were not measured show as dashes.
 inline std::string formatTable(const Results& results) {
     std::string out;
     const std::string resolution = results.info("resolution");
     out += "Machine:  " + results.info("machine") + "\n";
-    out += "Renderer: " + results.info("renderer") + " on " + results.info("server") + ", window " +
-           (resolution.empty() ? std::string("?") : resolution) + "\n";
-    out += "Run:      " + results.info("run") + "\n\n";
+    out += "Renderer: " + results.info("renderer") + "\n";
+    out +=
+        "Display:  " + results.info("server") + ", window " + (resolution.empty() ? "?" : resolution) + "\n";
+    out += "Run:      " + results.info("run") + "\n";
 
-    // Per sequence: frame with drawing against the floor, the scene logic alone, memory.
-    std::vector<int> sequences = results.sequences("frame");
-    for (int sequence : results.sequences("nodraw")) {
-        if (std::find(sequences.begin(), sequences.end(), sequence) == sequences.end()) {
-            sequences.push_back(sequence);
-        }
-    }
-    std::sort(sequences.begin(), sequences.end());
-    out += "Frame time per sequence (median, min, max)\n";
-    out += "seq | frame with drawing, ms     x floor | no drawing, us           % of frame | peak RSS MiB\n";
-    for (int sequence : sequences) {
+    const std::string triple = format("%8s %8s %8s", "median", "min", "max");
+    out += "\nFrame time per sequence, all timed frames of all runs\n";
+    out += "    | frame with drawing, ms     | ratio  | drawing off, us            | ratio      | peak\n";
+    out += "seq | " + triple + " | xfloor | " + triple + " | of frame   | RSS MiB\n";
+    for (int sequence : sequencesOf(results, {"frame", "nodraw", "peak_rss"})) {
         double share = results.ratio("nodraw", sequence, "frame", sequence);
-        out += format("%3d | ", sequence) + summaryColumns(results, "frame", sequence, 7, 2) + " " +
-               ratioColumn(results.ratio("frame", sequence, "floor", 0), 8, "%*.1f") + " | " +
-               summaryColumns(results, "nodraw", sequence, 7, 1, 1000) + " " +
-               ratioColumn(share * 100, 9, "%*.2f") + "% | " +
+        out += format("%3d | ", sequence) + summaryColumns(results, "frame", sequence, 8, 2) + " | " +
+               ratioColumn(results.ratio("frame", sequence, "floor", 0), 6, "%*.1f") + " | " +
+               summaryColumns(results, "nodraw", sequence, 8, 2, 1000) + " | " +
+               (share > 0 ? format("%9.5f%%", share * 100) : format("%10s", "-")) + " | " +
                (results.has("peak_rss", sequence)
-                    ? format("%12.1f", results.summary("peak_rss", sequence).maximum)
-                    : format("%12s", "-")) +
+                    ? format("%7.1f", results.summary("peak_rss", sequence).maximum)
+                    : format("%7s", "-")) +
                "\n";
     }
 
-    out += "\nSimulator over whole sequences, frames a second (median, min, max)\n";
-    out += "seq |  frames ended |         fps median          min          max\n";
-    for (int sequence : results.sequences("sim_fps")) {
-        Summary frames = results.summary("sim_frames", sequence);
-        bool ended = results.summary("sim_done", sequence).minimum > 0;
-        out += format("%3d | %7.0f %5s | ", sequence, frames.maximum, ended ? "yes" : "no") +
-               summaryColumns(results, "sim_fps", sequence, 12, 0) + "\n";
+    out += "\nStart-up, from launch to the first frame drawn, ms; its parts as medians\n";
+    out += "seq | " + triple + " | window+glyphs   set-up  first frame\n";
+    for (int sequence : sequencesOf(results, {"startup"})) {
+        out += format("%3d | ", sequence) + summaryColumns(results, "startup", sequence, 8, 1) + " | " +
+               format("%13.1f %8.2f %12.1f", results.summary("startup_window", sequence).median,
+                      results.summary("startup_setup", sequence).median,
+                      results.summary("startup_frame", sequence).median) +
+               "\n";
     }
 
-    out += "\nReference points, ms (median, min, max, samples)\n";
-    auto line = [&](const char* label, const std::string& name, int sequence, const std::string& ratioText) {
-        if (!results.has(name, sequence)) {
-            out += format("%-34s %s\n", label, "not measured");
-            return;
-        }
-        out += format("%-34s ", label) + summaryColumns(results, name, sequence, 8, 2) +
-               format(" %6zu", results.summary(name, sequence).samples) + ratioText + "\n";
+    out += "\nSimulator over whole sequences, frames a second\n";
+    out += "seq |  frames  ended | " + format("%10s %10s %10s", "median", "min", "max") + "\n";
+    for (int sequence : sequencesOf(results, {"sim_fps"})) {
+        bool ended = results.summary("sim_done", sequence).minimum > 0;
+        out += format("%3d | %7.0f  %5s | ", sequence, results.summary("sim_frames", sequence).maximum,
+                      ended ? "yes" : "no") +
+               summaryColumns(results, "sim_fps", sequence, 10, 0) + "\n";
+    }
+
+    out += "\nDisplay path and capture, ms\n";
+    out += format("%-32s", "") + " | " + triple + " | samples | ratio\n";
+    auto line = [&](const std::string& label, const std::string& name, int sequence,
+                    const std::string& ratio) {
+        out += format("%-32s | ", label.c_str()) + summaryColumns(results, name, sequence, 8, 2) +
+               format(" | %7zu | ", results.summary(name, sequence).samples) + ratio + "\n";
     };
     line("floor: clear and swap", "floor", 0, "");
-    for (int sequence : results.sequences("capture")) {
-        line(format("frame with capture, sequence %d", sequence).c_str(), "capture", sequence,
-             results.has("frame", sequence) ? format("   %.1fx the frame, +%.1f ms a picture",
-                                                     results.ratio("capture", sequence, "frame", sequence),
-                                                     results.summary("capture", sequence).median -
-                                                         results.summary("frame", sequence).median)
-                                            : std::string());
+    for (int sequence : sequencesOf(results, {"capture"})) {
+        std::string ratio;
+        if (results.has("frame", sequence)) {
+            double extra =
+                results.summary("capture", sequence).median - results.summary("frame", sequence).median;
+            ratio = format("%.2fx the plain frame: %+.1f ms a picture",
+                           results.ratio("capture", sequence, "frame", sequence), extra);
+        }
+        line(format("frame with capture, sequence %d", sequence), "capture", sequence, ratio);
     }
-    line("  read-back of the pixels", "readback", 0, "");
-    line("  BMP written", "bmp", 0, "");
-    line("  converter run", "convert", 0, "");
-    for (int sequence : results.sequences("startup")) {
-        line(format("start-up to first frame, seq %d", sequence).c_str(), "startup", sequence, "");
-        line("  window, context, glyphs", "startup_window", sequence, "");
-        line("  set-up of the sequence", "startup_setup", sequence, "");
-        line("  first frame", "startup_frame", sequence, "");
+    for (int sequence : sequencesOf(results, {"readback", "bmp", "convert"})) {
+        line(format("  read-back, sequence %d", sequence), "readback", sequence, "");
+        line("  BMP written", "bmp", sequence, "");
+        line("  converter run", "convert", sequence, "");
     }
     return out;
 }

@@ -1,0 +1,110 @@
+// The benchmark's report: summaries of samples, the raw lines it accepts and refuses, the ratios
+// between figures of one run, and the CSV file and table built from them.
+#include "bench/report.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using bench::Results;
+using bench::summarize;
+
+TEST(BenchReport, SummaryTakesTheMiddleOfTheSortedSamples) {
+    struct Case {
+        std::vector<double> values;
+        size_t samples;
+        double median, minimum, maximum;
+    };
+    const std::vector<Case> cases = {
+        {{7}, 1, 7, 7, 7},
+        {{3, 1, 2}, 3, 2, 1, 3},
+        // An even count: the mean of the two middle samples, not either of them.
+        {{4, 1, 10, 2}, 4, 3, 1, 10},
+        {{5, 5, 5, 90}, 4, 5, 5, 90},
+        {{}, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.values));
+        bench::Summary s = summarize(c.values);
+        EXPECT_EQ(s.samples, c.samples);
+        EXPECT_DOUBLE_EQ(s.median, c.median);
+        EXPECT_DOUBLE_EQ(s.minimum, c.minimum);
+        EXPECT_DOUBLE_EQ(s.maximum, c.maximum);
+    }
+}
+
+TEST(BenchReport, RawLinesAreTakenOrRefusedWhole) {
+    Results results;
+    EXPECT_TRUE(results.addLine("sample,frame,3,12.5"));
+    EXPECT_TRUE(results.addLine("sample,frame,3,7.5"));
+    // A renderer's name holds commas of its own: everything after the key is the text.
+    EXPECT_TRUE(results.addLine("info,renderer,llvmpipe (LLVM 15.0.6, 256 bits), OpenGL 4.5"));
+    EXPECT_EQ(results.info("renderer"), "llvmpipe (LLVM 15.0.6, 256 bits), OpenGL 4.5");
+
+    const std::vector<std::string> refused = {
+        "sample,frame,3",       "sample,frame,x,1.0",  "sample,frame,-1,1.0", "sample,frame,3,",
+        "sample,frame,3,1.0ms", "sample,frame,3,nan",  "sample,frame,3,inf",  "sample,,3,1.0",
+        "sample,frame,3,1,2",   "measure,frame,3,1.0", "info,,text",          "info,key",
+    };
+    for (const std::string& line : refused) {
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(results.addLine(line));
+    }
+    // Nothing of a refused line is kept.
+    bench::Summary frame = results.summary("frame", 3);
+    EXPECT_EQ(frame.samples, 2u);
+    EXPECT_DOUBLE_EQ(frame.median, 10);
+    EXPECT_EQ(results.sequences("frame"), std::vector<int>{3});
+
+    Results counted;
+    EXPECT_EQ(counted.addText("sample,floor,0,4\n\nbroken line\nsample,floor,0,6\nsample,floor,0,x\n"), 2);
+    EXPECT_EQ(counted.summary("floor", 0).samples, 2u);
+}
+
+// A small run: the floor, two sequences with drawing, one of them without drawing and with
+// capture, and a capture whose plain frame was never measured.
+Results smallRun() {
+    Results results;
+    results.addText("info,machine,test machine\n"
+                    "sample,floor,0,4\nsample,floor,0,6\n"
+                    "sample,frame,1,100\nsample,frame,1,120\nsample,frame,1,110\n"
+                    "sample,frame,2,50\n"
+                    "sample,nodraw,1,0.011\n"
+                    "sample,capture,1,200\nsample,capture,1,210\n"
+                    "sample,capture,4,300\n"
+                    "sample,peak_rss,1,180.5\n");
+    return results;
+}
+
+TEST(BenchReport, CsvGivesEachFigureWithItsRatioToTheFigureItIsMeasuredAgainst) {
+    const std::string csv = bench::formatCsv(smallRun());
+    EXPECT_EQ(csv, "measurement,sequence,unit,samples,median,min,max,ratio,ratio_to\n"
+                   "floor,0,ms,2,5,4,6,,\n"
+                   "frame,1,ms,3,110,100,120,22,floor 0\n"
+                   "frame,2,ms,1,50,50,50,10,floor 0\n"
+                   "nodraw,1,ms,1,0.011,0.011,0.011,0.0001,frame 1\n"
+                   "capture,1,ms,2,205,200,210,1.864,frame 1\n"
+                   "capture,4,ms,1,300,300,300,,\n"
+                   "peak_rss,1,MiB,1,180.5,180.5,180.5,,\n");
+}
+
+TEST(BenchReport, TableShowsRatiosBesideTheFiguresAndDashesWhereNothingWasMeasured) {
+    const std::string table = bench::formatTable(smallRun());
+    EXPECT_NE(table.find("Machine:  test machine\n"), std::string::npos);
+    // Sequence 1: 110 ms against a 5 ms floor, drawing off 11 us, 0.01 % of the frame.
+    EXPECT_NE(table.find("  1 |   110.00   100.00   120.00 |   22.0 |    11.00    11.00    11.00 |   "
+                         "0.01000% |   180.5\n"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("  2 |    50.00    50.00    50.00 |   10.0 |        -        -        - |          "
+                         "- |       -\n"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("1.86x the plain frame: +95.0 ms a picture"), std::string::npos) << table;
+    // A capture without its plain frame has no ratio to print.
+    EXPECT_NE(table.find("frame with capture, sequence 4   |   300.00   300.00   300.00 |       1 | \n"),
+              std::string::npos)
+        << table;
+}
+
+} // namespace

@@ -5,6 +5,11 @@
 
 #include "tests/realx/capture_support.h"
 
+#include "draw/backend.h"
+#include "scene/scene.h"
+#include "scene/start_values.h"
+#include "sequences/sequences.h"
+
 #include <X11/keysym.h> // Required for: XK_equal, XK_plus
 
 using namespace capture_support;
@@ -42,6 +47,17 @@ struct UnshiftedPlus {
         XCloseDisplay(display);
     }
 };
+
+// True when the set-up of `sequence` switches the orthographic view on, run here with nothing drawn.
+bool setupTurnsOrthoOn(int sequence) {
+    resetScene();
+    setProgramStartValues();
+    setDrawBackend(nullptr);
+    runSequenceSetup(sequence);
+    bool ortho = scene.enableOrtho != 0;
+    resetScene();
+    return ortho;
+}
 
 // The camera lines of the output, in order.
 std::vector<std::string> cameraLines(const std::string& out) {
@@ -122,7 +138,7 @@ TEST(Keys, CameraKeysPrintTheNewCameraInTheNormalView) {
 }
 
 TEST(Keys, CameraKeysGoTheOtherWayInTheOrthographicView) {
-    if (simulate({"12", "--frames", "0", "--state-at", "0"}).find("\"enableOrtho\":1") == std::string::npos) {
+    if (!setupTurnsOrthoOn(12)) {
         GTEST_SKIP() << "waits for the set-up of sequence 12, which switches the orthographic view on";
     }
     REQUIRE_SERVER(server, display, sharedXvfb);

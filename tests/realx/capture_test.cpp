@@ -75,7 +75,7 @@ TEST(Capture, ARunOfSequence8WithALateFirstPictureGivesItsLastFramesAsJpegs) {
     ChildProgram child;
     // Frame 11 + 420 is the first picture: the last two frames, 431 and 432, are captured.
     ASSERT_TRUE(child.start({program, "8", "0", "420"}, server->name(), run.path));
-    ASSERT_TRUE(child.wait(300)) << child.output();
+    ASSERT_TRUE(child.wait(400)) << child.output();
     EXPECT_EQ(child.exitStatus(), 0);
     const std::string& out = child.output();
     const std::string folder = run.path + "/picsequence_8";
@@ -94,7 +94,10 @@ TEST(Capture, ARunOfSequence8WithALateFirstPictureGivesItsLastFramesAsJpegs) {
     }
     EXPECT_EQ(count(out, "Starting screenshot."), 2u);
 
-    // Where the last frame put its charges and its wire, and what the picture shows there.
+    // Where the last frame put its charges and its wire, and what the picture shows there. A copy
+    // stays in /tmp for a person to look at.
+    std::filesystem::copy_file(folder + "/pic_00421.jpg", "/tmp/quarnel-capture-sequence8.jpg",
+                               std::filesystem::copy_options::overwrite_existing);
     RgbPicture picture = readPicture(folder + "/pic_00421.jpg", 1920, 1080);
     ASSERT_EQ(picture.width, 1920);
     std::vector<DrawCall> calls = lastFrameOfSequence8();

@@ -32,6 +32,9 @@ ConverterRun runConverter(const std::string& bmpName, const std::string& jpegNam
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    // What the converter complains about goes where the program reports, to standard output,
+    // in its place among the program's own lines; the program writes nothing to standard error.
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t child = -1;
     int error = posix_spawnp(&child, converterName, &actions, nullptr, arguments, environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -12,7 +12,8 @@ struct ConverterRun {
 };
 
 // Prints "executing convert <bmp> -quality 90 <jpeg>...", runs the converter with only standard
-// input, output and error open, and waits until it has ended and is reaped.
+// input and output open (its standard error goes to standard output too), and waits until it has
+// ended and is reaped.
 ConverterRun runConverter(const std::string& bmpName, const std::string& jpegName);
 
 // True when the converter ran and ended with exit status 0.

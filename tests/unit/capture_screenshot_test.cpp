@@ -85,10 +85,12 @@ TEST_F(ScreenShotTest, AConverterThatFailsOrIsMissingLeavesTheBmpAsThePicture) {
         const char* what;
         std::string program; // the file `convert` on the search path; empty: none there
         std::string reason;
+        std::string says = ""; // what the converter prints, on either output
     };
     const std::string marker = work.path + "/ran";
     const Case cases[] = {
-        {"exits with a failure", "#!/bin/sh\nexit 3\n", "convert exited with status 3"},
+        {"exits with a failure", "#!/bin/sh\necho 'convert: no decode delegate' >&2\nexit 3\n",
+         "convert exited with status 3", "convert: no decode delegate\n"},
         {"is killed", "#!/bin/sh\nkill -9 $$\n", "convert was ended by signal 9"},
         {"succeeds without a picture", "#!/bin/sh\nexit 0\n", "convert wrote no picture"},
         {"is missing", "", "convert could not be run: No such file or directory"},
@@ -111,8 +113,8 @@ TEST_F(ScreenShotTest, AConverterThatFailsOrIsMissingLeavesTheBmpAsThePicture) {
         int result = -1;
         std::string out = outputOf([&] { result = ScreenShot(); });
         const std::string bmp = folder + "/pic_00007.bmp", jpeg = folder + "/pic_00007.jpg";
-        EXPECT_EQ(out, writtenLines(bmp, jpeg) + "No JPEG made (" + c.reason + "): the picture stays " + bmp +
-                           "\n...done.\n");
+        EXPECT_EQ(out, writtenLines(bmp, jpeg) + c.says + "No JPEG made (" + c.reason +
+                           "): the picture stays " + bmp + "\n...done.\n");
         // The BMP is the picture, so it counts: the next one takes the next number.
         EXPECT_EQ(result, 0);
         EXPECT_EQ(scene.picNumber, 8);

@@ -40,6 +40,11 @@ class DrawBackend {
     virtual void cylinder(float x1, float y1, float z1, float x2, float y2, float z2, float baseRadius,
                           float topRadius, int slices, int caps) = 0;
 
+    // Announces a bar magnet with drawMagnet's arguments; its rods and colours follow through
+    // the calls above. It draws nothing itself: only the recorder keeps it.
+    virtual void magnet(float /*x*/, float /*y*/, float /*z*/, float /*halfLength*/, float /*bodyRadius*/,
+                        float /*angle*/) {}
+
     // Viewport and projection for a window of this size; `ortho` multiplies the orthographic
     // projection onto the perspective one.
     virtual void resize(unsigned width, unsigned height, int ortho) = 0;

@@ -145,6 +145,10 @@ void RecordBackend::cylinder(float x1, float y1, float z1, float x2, float y2, f
     call.count = {slices, caps};
 }
 
+void RecordBackend::magnet(float x, float y, float z, float halfLength, float bodyRadius, float angle) {
+    note(DrawCall::Magnet).value = {x, y, z, halfLength, bodyRadius, angle};
+}
+
 void RecordBackend::resize(unsigned width, unsigned height, int ortho) {
     DrawCall& call = note(DrawCall::Resize);
     call.value = {double(width), double(height)};

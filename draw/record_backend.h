@@ -30,11 +30,13 @@ struct DrawCall {
         DisableLight,
         Sphere,
         Cylinder,
+        Magnet,
         Resize,
     };
     Kind kind;
     // Sphere: x y z radius; Cylinder: x1 y1 z1 x2 y2 z2 baseRadius topRadius;
-    // Translate: x y z; Rotate: angle x y z; LightColor: r g b a; Resize: width height.
+    // Magnet: x y z halfLength bodyRadius angle; Translate: x y z; Rotate: angle x y z; LightColor: r g b a;
+    // Resize: width height.
     std::array<double, 8> value{};
     // Sphere: slices stacks; Cylinder: slices caps; EnableLight/DisableLight: light; Resize: ortho.
     std::array<int, 2> count{};
@@ -66,6 +68,7 @@ class RecordBackend final : public DrawBackend {
     void sphere(float x, float y, float z, double sphereRadius, int slices, int stacks) override;
     void cylinder(float x1, float y1, float z1, float x2, float y2, float z2, float baseRadius,
                   float topRadius, int slices, int caps) override;
+    void magnet(float x, float y, float z, float halfLength, float bodyRadius, float angle) override;
     void resize(unsigned width, unsigned height, int ortho) override;
     bool readPixels(int& width, int& height, std::vector<unsigned char>& rgb) override;
 

@@ -1,8 +1,72 @@
-// Sequence 5.
+// Sequence 5: the split rotor coil of sequence 4 fed through a commutator from a fixed battery;
+// stopped at about 45 and 225 degrees, then running.
 #include "sequences/sequence_list.h"
 
 #include "scene/scene.h"
+#include "sequences/setup_common.h"
 
-void setupSequence5() {}
+void setupSequence5() {
+    Scene& s = scene;
+    setupPrologue(true);
+
+    s.enableAxis = 1;
+    s.positronPlusPos = 95;
+    s.positronMinusPos = 95;
+    s.enableCommutator = 1;
+    // The fields of the two coil halves; the commutator contact switches them on and off.
+    placeMagnet(0, 0, 0, -3.25f, 1.1f, 2.95f, 0);
+    s.enableSwapMagnet[0] = 1;
+    placeMagnet(1, 0, 0, 3.25f, 1.1f, 2.95f, 0);
+    s.enableSwapMagnet[1] = 1;
+    // The fixed pair.
+    placeMagnet(2, 0, 0, -7.5f, 2.6f, 0.7f, 0);
+    s.enableMagnet[2] = 2;
+    s.enableSwapMagnet[2] = 0;
+    placeMagnet(3, 0, 0, 7.5f, 2.6f, 0.7f, 0);
+    s.enableMagnet[3] = 2;
+    s.enableSwapMagnet[3] = 0;
+    // Battery 1 marks the centres of the commutator bars; battery 2 is the supply.
+    s.Bat1X1 = 5.7f;
+    s.Bat1Y1 = 0;
+    s.Bat1Z1 = -0.4f;
+    s.Bat1X2 = 5.7f;
+    s.Bat1Y2 = 0;
+    s.Bat1Z2 = 0.4f;
+    s.Bat2X1 = 6.2f;
+    s.Bat2Y1 = -2.5f;
+    s.Bat2Z1 = -4.0f;
+    s.Bat2X2 = 6.2f;
+    s.Bat2Y2 = -2.5f;
+    s.Bat2Z2 = 4.0f;
+    s.enableBattery2 = 1;
+    s.enableMotorRot = 0;
+    s.MotorRotSpeed = 0;
+    s.positronStep = 2;
+    switchOrthoOn();
+    s.radius = 2.0f;
+    s.maxPathCorners = 8;
+
+    const float coilPitch = 0.5f;
+    const float coilGap = 0.5f;
+    const double coilBottom = coilLowerEnd(coilPitch, coilGap);
+    const double rise = coilRise(coilPitch);
+    PathBuilder wire = makePathBuilder(mainWire(), {s.Bat1X1, s.Bat1Y1, s.Bat1Z1});
+    // The wire of sequence 4, from commutator bar 1 to bar 2.
+    const WireRow rows[] = {
+        {runDown(Axis::x, 3), snapTo(3), corner(0)},
+        {runDown(Axis::z, coilBottom), snapTo(coilBottom), corner(1)},
+        {runDown(Axis::x, s.radius), snapTo(s.radius), corner(2)},
+        {windUp(windingAngleStep, piTimes(19.5), rise, wire.overlap), noSnap, corner(3)},
+        {runUp(Axis::z, coilGap), snapTo(coilGap), corner(4)},
+        {windUp(piTimes(19.5), piTimes(40), rise, wire.overlap), noSnap, corner(5)},
+        {runUp(Axis::x, 3), snapTo(3), corner(6)},
+        {runDown(Axis::z, s.Bat1Z2), snapTo(s.Bat1Z2), corner(7)},
+        {runUp(Axis::x, s.Bat1X2), snapTo(s.Bat1X2), totalLine},
+    };
+    buildWire(wire, rows);
+
+    spaceCharges(s.positron, &s.lastPositronActive, s.pathNumber, 90, 185);
+    setupEpilogue({0, 0, 85, 0, 90, 0});
+}
 
 void scriptSequence5() {}

@@ -1,8 +1,97 @@
-// Sequence 9.
+// Sequence 9: a rotor of three coils set 120 degrees apart, stopped inside an angle window and
+// restarted.
 #include "sequences/sequence_list.h"
 
 #include "scene/scene.h"
+#include "sequences/setup_common.h"
 
-void setupSequence9() {}
+namespace {
+
+// One coil's wire from commutator bar 1 to bar 2: a single winding of 9.75 turns (or, for
+// `windingEnd` 19.75π, an eighth of a turn more) on one side of the rotor axis.
+void buildCoilWire(PathBuilder& wire, double windingEnd, double endMargin) {
+    const Scene& s = scene;
+    const float coilPitch = 0.5f;
+    const float coilGap = 2.5f;
+    const double coilBottom = coilLowerEnd(coilPitch, coilGap);
+    const WireRow rows[] = {
+        {runDown(Axis::x, 3), snapTo(3), corner(0)},
+        {runDown(Axis::z, coilBottom), snapTo(coilBottom), corner(1)},
+        {runDown(Axis::x, s.radius), snapTo(s.radius), corner(2)},
+        {windUp(windingAngleStep, windingEnd, coilRise(coilPitch), endMargin), noSnap, corner(3)},
+        {runUp(Axis::z, s.Bat1Z2), snapTo(s.Bat1Z2), corner(4)},
+        {runUp(Axis::y, s.Bat1Y2), snapTo(s.Bat1Y2), corner(5)},
+        {runUp(Axis::x, s.Bat1X2), noSnap, totalLine},
+    };
+    buildWire(wire, rows);
+}
+
+} // namespace
+
+void setupSequence9() {
+    Scene& s = scene;
+    setupPrologue(true);
+
+    s.enableSwapPolarity2 = 0;
+    s.enableAxis = 1;
+    s.positronPlusPos = 165;
+    s.positronMinusPos = 95;
+    s.positronStep = 2;
+    s.enableCommutator = 1;
+    s.enablePath2 = 1;
+    s.enablePath3 = 1;
+    s.Bat1X1 = 5.7f;
+    s.Bat1Y1 = 0;
+    s.Bat1Z1 = -0.6f;
+    s.Bat1X2 = 5.7f;
+    s.Bat1Y2 = -0.61f;
+    s.Bat1Z2 = -0.1f;
+    s.Bat2X1 = s.Bat1X1 + 0.5f;
+    s.Bat2Y1 = -2.5f;
+    s.Bat2Z1 = -4.0f;
+    s.Bat2X2 = s.Bat1X2 + 0.5f;
+    s.Bat2Y2 = -2.5f;
+    s.Bat2Z2 = 4.0f;
+    s.enableBattery2 = 1;
+    s.MotorRotX = 0;
+    s.enableMotorRot = 1;
+    s.MotorRotSpeed = 0.3243243f;
+    switchOrthoOn();
+    s.maxPathCorners = 6;
+    s.radius = 2.0f;
+    // The bar magnets of coils 1, 2 and 3 (slots 0, 1, 4), turned with their coils; the
+    // stationary pair in slots 2 and 3.
+    placeMagnet(0, 0, 0, -5.1f, 1.1f, 2.95f, 0);
+    s.enableSwapMagnet[0] = 1;
+    placeMagnet(1, 0, 0, -5.0f, 1.1f, 2.95f, 120);
+    s.enableSwapMagnet[1] = 1;
+    placeMagnet(2, 0, 0, -9.5f, 2.6f, 0.7f, 0);
+    s.enableMagnet[2] = 2;
+    s.enableSwapMagnet[2] = 0;
+    placeMagnet(3, 0, 0, 9.5f, 2.6f, 0.7f, 0);
+    s.enableMagnet[3] = 2;
+    s.enableSwapMagnet[3] = 0;
+    placeMagnet(4, 0, 0, -5.1f, 1.1f, 2.95f, 240);
+    s.enableSwapMagnet[4] = 1;
+
+    const Point3 start{s.Bat1X1, s.Bat1Y1, s.Bat1Z1};
+    PathBuilder wire1 = makePathBuilder(mainWire(), start);
+    buildCoilWire(wire1, piTimes(19.5), wire1.overlap);
+    spaceCharges(s.positron, &s.lastPositronActive, s.pathNumber, 90, 185);
+
+    // Coils 2 and 3 wind an eighth of a turn further, with a wider end margin, and are turned
+    // by 120 and 240 degrees about the rotor axis.
+    PathBuilder wire2 = makePathBuilder(secondWire(), start);
+    buildCoilWire(wire2, piTimes(19.75), 3.5 * wire2.overlap);
+    spaceCharges(s.positron2, &s.lastPositronActive2, s.pathNumber2, 90, 185);
+    turnPathAboutX(secondWire(), 120);
+
+    PathBuilder wire3 = makePathBuilder(thirdWire(), start);
+    buildCoilWire(wire3, piTimes(19.75), 3.5 * wire3.overlap);
+    spaceCharges(s.positron3, &s.lastPositronActive3, s.pathNumber3, 90, 185);
+    turnPathAboutX(thirdWire(), 240);
+
+    setupEpilogue({-1.37999904f, 0, 81.3933716f, 0, 49.75f, 0});
+}
 
 void scriptSequence9() {}

@@ -1,0 +1,89 @@
+// The wire-table interpreter and the helpers the set-ups share.
+#include "sequences/setup_common.h"
+
+#include "draw/backend.h"
+
+double coilLowerEnd(float coilPitch, float coilGap) {
+    return -double(coilTurns) * double(coilPitch) / 2 - double(coilGap);
+}
+
+double piTimes(double turns) {
+    return turns * singlePi;
+}
+
+WireOperation runDown(Axis axis, double bound) {
+    return {WireOperationKind::straightRun, axis, Direction::down, bound, 0, {}};
+}
+
+WireOperation runUp(Axis axis, double bound) {
+    return {WireOperationKind::straightRun, axis, Direction::up, bound, 0, {}};
+}
+
+WireOperation runUpSegments(Axis axis, int segments) {
+    return {WireOperationKind::straightRunSegments, axis, Direction::up, 0, segments, {}};
+}
+
+WireOperation windUp(double firstAngle, double angleBound, double rise, double endMargin) {
+    CoilWinding winding{firstAngle, double(windingAngleStep), angleBound, false, 0, rise, endMargin};
+    return {WireOperationKind::winding, Axis::z, Direction::up, 0, 0, winding};
+}
+
+WireOperation windDown(double firstAngle, double angleBound, double rise, double endMargin) {
+    CoilWinding winding{firstAngle, -double(windingAngleStep), angleBound, false, 0, rise, endMargin};
+    return {WireOperationKind::winding, Axis::z, Direction::up, 0, 0, winding};
+}
+
+WireSnap snapTo(double value) {
+    return {true, value};
+}
+
+WireThen corner(int k) {
+    return {k, WireLog::none};
+}
+
+WireThen loggedCorner(int k) {
+    return {k, WireLog::cornerCount};
+}
+
+void buildWire(PathBuilder& builder, const WireRow* rows, int rowCount) {
+    for (int i = 0; i < rowCount; i++) {
+        const WireRow& row = rows[i];
+        const WireOperation& operation = row.operation;
+        switch (operation.kind) {
+        case WireOperationKind::straightRun:
+            straightRun(builder, operation.axis, operation.direction, operation.bound);
+            break;
+        case WireOperationKind::straightRunSegments:
+            straightRunSegments(builder, operation.axis, operation.direction, operation.segments);
+            break;
+        case WireOperationKind::winding:
+            windCoil(builder, operation.winding);
+            break;
+        }
+        if (row.snap.snaps) {
+            snapCursor(builder, operation.axis, row.snap.value);
+        }
+        if (row.then.log == WireLog::cornerCount) {
+            logCornerCount(builder, row.then.corner);
+        } else if (row.then.log == WireLog::totalCount) {
+            logTotalCount(builder);
+        }
+        if (row.then.corner >= 0) {
+            recordCorner(builder, row.then.corner);
+        }
+    }
+}
+
+void switchOrthoOn() {
+    scene.enableOrtho = 1;
+    resizeGLScene(1920, 1080);
+}
+
+void placeMagnet(int slot, float x, float y, float z, float size, float length, float turn) {
+    scene.MagnetX[slot] = x;
+    scene.MagnetY[slot] = y;
+    scene.MagnetZ[slot] = z;
+    scene.MagnetD[slot] = size;
+    scene.MagnetL[slot] = length;
+    scene.MagnetRot[slot] = turn;
+}

@@ -1,0 +1,77 @@
+// What the twelve set-ups share beyond the prologue and epilogue: the coil constants, the wire
+// tables (one row per step of a wire, read by buildWire) and the switch to the combined
+// orthographic projection.
+#pragma once
+
+#include "scene/path_builder.h"
+
+// Every coil of the set-ups has 20 turns; its pitch, gap and the angle parameter are
+// single-precision constants, widened where a bound is computed from them.
+constexpr float coilTurns = 20;
+
+// z of the lower end of a coil of `coilPitch` centred on z = 0 below a gap of `coilGap`:
+// −coilTurns·coilPitch/2 − coilGap, in double precision.
+double coilLowerEnd(float coilPitch, float coilGap);
+// The angle `turns`·π (for example 39.5π), in double precision from the single-precision π.
+double piTimes(double turns);
+
+// What a row of a wire table appends.
+enum class WireOperationKind { straightRun, straightRunSegments, winding };
+
+struct WireOperation {
+    WireOperationKind kind;
+    Axis axis;           // runs
+    Direction direction; // runs
+    double bound;        // straightRun: the stop bound
+    int segments;        // straightRunSegments: how many
+    CoilWinding winding; // winding
+};
+
+// Where the row puts the cursor afterwards: one coordinate (the run's axis), or nowhere.
+struct WireSnap {
+    bool snaps;
+    double value;
+};
+
+enum class WireLog { none, cornerCount, totalCount };
+
+// What follows the row: a corner record (corner −1 for none) and a log line.
+struct WireThen {
+    int corner;
+    WireLog log;
+};
+
+// One row of a wire table, as the set-up's tables give it: operation, snap, then.
+struct WireRow {
+    WireOperation operation;
+    WireSnap snap;
+    WireThen then;
+};
+
+WireOperation runDown(Axis axis, double bound);
+WireOperation runUp(Axis axis, double bound);
+WireOperation runUpSegments(Axis axis, int segments);
+// A winding at the ordinary angle step, upwards (θ < bound) or downwards (θ > bound).
+WireOperation windUp(double firstAngle, double angleBound, double rise, double endMargin);
+WireOperation windDown(double firstAngle, double angleBound, double rise, double endMargin);
+
+WireSnap snapTo(double value);
+constexpr WireSnap noSnap{false, 0};
+
+WireThen corner(int k);       // recordCorner k
+WireThen loggedCorner(int k); // "... at corner k = %d", then recordCorner k
+constexpr WireThen totalLine{-1, WireLog::totalCount};
+constexpr WireThen nothingAfter{-1, WireLog::none};
+
+// Runs the rows in order: operation, snap, log line, corner record.
+void buildWire(PathBuilder& builder, const WireRow* rows, int rowCount);
+template <int N> void buildWire(PathBuilder& builder, const WireRow (&rows)[N]) {
+    buildWire(builder, rows, N);
+}
+
+// Magnet slot `slot` at (x, y, z) with size `MagnetD`, signed length `MagnetL` and turn `MagnetRot`
+// (degrees about x); its state and pole flag are left as they are.
+void placeMagnet(int slot, float x, float y, float z, float size, float length, float turn);
+
+// enableOrtho on, and the projection rebuilt for the full-screen size so that it takes effect.
+void switchOrthoOn();

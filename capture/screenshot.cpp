@@ -34,7 +34,8 @@ bool readViewport(int& width, int& height, std::vector<unsigned char>& pixels) {
     }
 }
 
-bool fileExists(const std::string& name) {
+// A non-empty regular file: what a converter that did its work leaves under the JPEG name.
+bool pictureWritten(const std::string& name) {
     struct stat info;
     return stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
 }
@@ -112,7 +113,7 @@ int ScreenShot() {
     // The BMP is the picture until the JPEG is there: a converter that is missing, fails or
     // writes nothing leaves it in place, and the count goes on past it all the same.
     ConverterRun run = runConverter(bmpName, jpegName);
-    if (converterSucceeded(run) && fileExists(jpegName)) {
+    if (converterSucceeded(run) && pictureWritten(jpegName)) {
         remove(bmpName.c_str());
     } else {
         std::string reason = converterSucceeded(run) ? "convert wrote no picture" : converterFailure(run);

@@ -4,7 +4,8 @@
 // program's own log lines, untouched.
 #include "app/window.h"
 #include "bench/report.h"
-#include "capture/screenshot.h"
+#include "capture/converter.h"
+#include "capture/picture_file.h"
 #include "draw/backend.h"
 #include "draw/backend_gl.h"
 #include "frame/frame.h"
@@ -44,6 +45,7 @@ constexpr long simulatorFrameLimit = 500000;
 [[noreturn]] void usage() {
     fprintf(stderr, "usage: quarnel-bench frames SEQUENCE FRAMES RESULTS [--no-drawing] [--capture]\n"
                     "       quarnel-bench floor FRAMES RESULTS\n"
+                    "       quarnel-bench picture SEQUENCE COUNT RESULTS\n"
                     "       quarnel-bench startup SEQUENCE RESULTS\n"
                     "       quarnel-bench sim SEQUENCE RESULTS\n"
                     "       quarnel-bench report RAW CSV\n");
@@ -195,6 +197,56 @@ int runFloor(int frames, const char* results) {
         }
     }
     killGLWindow();
+    raw.appendTo(results);
+    return 0;
+}
+
+// A picture taken apart into the three steps of ScreenShot, each timed on its own through the
+// capture module's own calls: the read-back of the frame just drawn, the BMP (the colour swap
+// included) and the converter's run. The files are removed untimed.
+int runPicture(int sequence, int pictures, const char* results) {
+    RawLines raw;
+    startValues(sequence);
+    char folder[] = "/tmp/quarnel-bench-pictures-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        fail("no temporary picture folder");
+    }
+    openWindow(raw);
+    runSequenceSetup(sequence);
+    const int warmUp = scene.firstStart;
+    for (int frame = 0; frame < warmUp + pictures && scene.done == 0; frame++) {
+        drainEvents();
+        drawGLScene();
+        if (frame < warmUp) {
+            continue;
+        }
+        int width = 0, height = 0;
+        std::vector<unsigned char> pixels;
+        Clock::time_point start = Clock::now();
+        if (!gfx().readPixels(width, height, pixels)) {
+            fail("no pixels to read back");
+        }
+        Clock::time_point readBack = Clock::now();
+        const std::string bmpName = pictureFileName(folder, frame, ".bmp");
+        const std::string jpegName = pictureFileName(folder, frame, ".jpg");
+        swapRedAndBlue(pixels);
+        if (writeBmpFile(bmpName, width, height, pixels) != BmpWrite::Written) {
+            fail("the BMP could not be written");
+        }
+        Clock::time_point written = Clock::now();
+        ConverterRun run = runConverter(bmpName, jpegName);
+        Clock::time_point converted = Clock::now();
+        if (!converterSucceeded(run)) {
+            fail("the converter did not succeed");
+        }
+        raw.sample("readback", sequence, millisecondsBetween(start, readBack));
+        raw.sample("bmp", sequence, millisecondsBetween(readBack, written));
+        raw.sample("convert", sequence, millisecondsBetween(written, converted));
+        remove(bmpName.c_str());
+        remove(jpegName.c_str());
+    }
+    killGLWindow();
+    rmdir(folder);
     raw.appendTo(results);
     return 0;
 }
@@ -379,6 +431,9 @@ int main(int argc, char** argv) {
     }
     if (strcmp(mode, "floor") == 0 && argc == 4) {
         return runFloor(positiveArgument(argv[2]), argv[3]);
+    }
+    if (strcmp(mode, "picture") == 0 && argc == 5) {
+        return runPicture(positiveArgument(argv[2]), positiveArgument(argv[3]), argv[4]);
     }
     if (strcmp(mode, "startup") == 0 && argc == 4) {
         return runStartup(positiveArgument(argv[2]), argv[3]);

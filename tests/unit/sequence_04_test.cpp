@@ -98,7 +98,7 @@ TEST_F(Sequence4, StepLengthsToTheEnd) {
     }
 }
 
-TEST_F(Sequence4, TheRotorSwingsToRestAt180AndStopsNearWhereItsPartSays) {
+TEST_F(Sequence4, TheRotorSwingsToRestAt180ThenStopsNear190And374And554) {
     const std::vector<StepEnd> ends = play();
     ASSERT_EQ(ends.size(), 41u);
     auto at = [&](int step) { return ends[step - 1]; };

@@ -52,8 +52,12 @@ constexpr long simulatorFrameLimit = 500000;
     exit(1);
 }
 
+// Ends a run that cannot measure; a window still open gives back the desktop mode first.
 [[noreturn]] void fail(const char* message) {
     fprintf(stderr, "quarnel-bench: %s\n", message);
+    if (GLWin.display != nullptr) {
+        killGLWindow();
+    }
     exit(1);
 }
 
@@ -104,7 +108,6 @@ void openWindow(RawLines& raw) {
     setDrawBackend(&glDrawBackend());
     GLWin.fullScreen = 1;
     if (!createGLWindow("Electric field", 1920, 1080, GLWin.fullScreen)) {
-        killGLWindow();
         fail("the window could not be opened");
     }
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -128,6 +131,17 @@ double peakResidentMiB() {
     getrusage(RUSAGE_SELF, &usage);
     // ru_maxrss is in KiB on Linux.
     return double(usage.ru_maxrss) / 1024.0;
+}
+
+int jpegFilesIn(const std::string& folder) {
+    int count = 0;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+        if (entry.path().extension() == ".jpg") {
+            count++;
+        }
+    }
+    return count;
 }
 
 // Frames 1 to `firstStart` (the frames the capture rule skips) are run untimed, so that a frame
@@ -155,6 +169,7 @@ int runFrames(int sequence, int frames, bool drawing, bool capture, const char* 
 
     const int warmUp = scene.firstStart;
     const char* name = capture ? "capture" : drawing ? "frame" : "nodraw";
+    int timed = 0;
     for (int frame = 0; frame < warmUp + frames && scene.done == 0; frame++) {
         drainEvents();
         Clock::time_point start = Clock::now();
@@ -162,7 +177,13 @@ int runFrames(int sequence, int frames, bool drawing, bool capture, const char* 
         Clock::time_point end = Clock::now();
         if (frame >= warmUp) {
             raw.sample(name, sequence, millisecondsBetween(start, end));
+            timed++;
         }
+    }
+    // A picture that failed or kept its BMP costs something else than a picture: such a run
+    // measures nothing worth keeping.
+    if (capture && (scene.picNumber != timed || jpegFilesIn(pictureFolder) != timed)) {
+        fail("not every timed frame was captured as a JPEG");
     }
     if (drawing && !capture) {
         raw.sample("peak_rss", sequence, peakResidentMiB());

@@ -298,7 +298,7 @@ TEST_F(Sequence5, PauseHoldsTheClockAndTheGlideWhileTheRotorTurnsAndItsAngleStil
     EXPECT_EQ(s.MotorRotX, turned(turned(0, 139), 555));
 }
 
-TEST_F(Sequence5, StepThreeWritesTheSpeedOnEveryFrameAndStepSixIgnoresTheAngleUpToFrame100) {
+TEST_F(Sequence5, StepThreeWritesTheSpeedOnEveryFrameAndBothAngleWindowsAreStrict) {
     Scene& s = scene;
     playTo(3, 180);
     EXPECT_EQ(s.enableMotorRot, 0);
@@ -313,26 +313,29 @@ TEST_F(Sequence5, StepThreeWritesTheSpeedOnEveryFrameAndStepSixIgnoresTheAngleUp
     EXPECT_EQ(s.enableMotorRot, 1);
     EXPECT_EQ(s.MotorRotSpeed, rotorSpeed);
 
-    // Step 6 with the rotor put inside the window at once: it stays until frame 101, and the window
-    // is strict at both ends.
-    playTo(6, 1);
+    // The rotor put at an angle directly: the window of step 3 reads the angle reduced to 0..180,
+    // that of step 6 reduced to 0..360 and only after frame 100; both are strict at both ends.
     struct Case {
+        int step;
         float angle;
-        int clock;
+        int clock; // at the frame's end
         bool advances;
     };
     const Case cases[] = {
-        {227, 50, false},  {227, 100, false}, {225, 150, false}, {230, 150, false},
-        {585, 150, false}, {587, 150, true},  {227, 101, true},  {229.9f, 400, true},
+        {3, 47, 180, false},    {3, 45, 300, false},  {3, 50, 300, false},  {3, 45.01f, 300, true},
+        {3, 49.99f, 300, true}, {3, 227, 300, true},  {3, 405, 300, false}, {3, 407, 300, true},
+        {6, 227, 50, false},    {6, 227, 100, false}, {6, 225, 150, false}, {6, 230, 150, false},
+        {6, 585, 150, false},   {6, 587, 150, true},  {6, 227, 101, true},  {6, 229.9f, 400, true},
+        {6, 47, 150, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.angle << " at clock " << c.clock);
-        s.animationStep = 6;
+        SCOPED_TRACE(testing::Message() << "step " << c.step << " at " << c.angle << ", clock " << c.clock);
+        s.animationStep = c.step;
         s.animationFrames = c.clock - 1;
-        s.enableMotorRot = 0;
+        s.MotorRotSpeed = 0;
         s.MotorRotX = c.angle;
         frames(1);
-        EXPECT_EQ(s.animationStep, c.advances ? 7 : 6);
+        EXPECT_EQ(s.animationStep, c.advances ? c.step + 1 : c.step);
     }
 }
 

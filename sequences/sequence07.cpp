@@ -101,8 +101,7 @@ void setupSequence7() {
 
 namespace {
 
-// The swing: the speed changes by the single-precision 0.001 per frame, towards the 135-degree
-// position where the rotor's field lines up with the stationary magnets'.
+// The swing about 135 degrees: the speed changes by the single-precision 0.001 per frame.
 const float speedChange = 0.001f;
 const float swingCentre = 135;
 
@@ -173,8 +172,8 @@ bool atOrAboveCentre() {
     return scene.MotorRotX >= swingCentre;
 }
 
-// Falling back through the centre: coil 2's poles and current set once the rotor turns backwards.
-void flipSecondCoilOnBackswing() {
+// Swinging back: coil 2's poles and current are set as soon as the rotor turns backwards.
+void setCoilTwoSwingingBack() {
     Scene& s = scene;
     if (s.enableSwapPolarity2 != 0 && s.MotorRotSpeed < 0) {
         s.enableSwapMagnet[4] = 1;
@@ -182,8 +181,8 @@ void flipSecondCoilOnBackswing() {
         s.enableSwapPolarity2 = 0;
     }
 }
-// Swinging forward again: coil 1's poles and current set once the rotor turns forwards.
-void flipFirstCoilOnForwardSwing() {
+// Swinging forward: coil 1's poles and current are set as soon as the rotor turns forwards.
+void setCoilOneSwingingForward() {
     Scene& s = scene;
     if (s.enableSwapPolarity != 0 && s.MotorRotSpeed > 0) {
         s.enableSwapMagnet[0] = 1;
@@ -201,7 +200,7 @@ const ScriptStep steps[] = {
     {nullptr, tracingDone, clearPaintFront, advancePaintFront},
     // 4
     {nullptr, framesPast<370>, [] { scene.enableMotorRot = 1; }},
-    // 5: from 90 the rotor speeds up to 135 and slows down beyond; the frame on which the speed
+    // 5: from 90 the rotor speeds up to 135 and slows down strictly above it; the frame on which the speed
     // first falls below 0 puts it to 0, so that the rotor rests at about 180 and never turns back.
     {[] {
          if (scene.MotorRotX > swingCentre) {
@@ -211,7 +210,7 @@ const ScriptStep steps[] = {
          }
      },
      [] { return scene.MotorRotSpeed < 0; }, [] { scene.MotorRotSpeed = 0; }},
-    // 6
+    // 6: resting near 180; coil 1's poles and current are set for the swing
     {nullptr, framesPast<370>,
      [] {
          scene.enableSwapMagnet[0] = 1;
@@ -221,11 +220,11 @@ const ScriptStep steps[] = {
     // 7: falls back through 135
     {nullptr, belowCentre, nullptr, brakeAboveCentre},
     // 8: swings back up to 135
-    {flipSecondCoilOnBackswing, atOrAboveCentre, nullptr, accelerateBelowCentre},
+    {setCoilTwoSwingingBack, atOrAboveCentre, nullptr, accelerateBelowCentre},
     // 9: falls back through 135 again
-    {flipFirstCoilOnForwardSwing, belowCentre, nullptr, brakeAboveCentre},
+    {setCoilOneSwingingForward, belowCentre, nullptr, brakeAboveCentre},
     // 10
-    {flipSecondCoilOnBackswing, atOrAboveCentre, endSequence, accelerateBelowCentre},
+    {setCoilTwoSwingingBack, atOrAboveCentre, endSequence, accelerateBelowCentre},
 };
 
 } // namespace

@@ -66,13 +66,20 @@ int drawGLScene() {
     // The selected sequence's step script.
     runSequenceScript(s.animation);
 
+    // A frame the capture rule below takes is read now, before the swap: after it, the back
+    // buffer holds what the platform leaves there (the frame before last where drivers flip).
+    const bool captured = s.firstStart <= 0 && s.picNumber >= s.startPicNumber;
+    if (captured) {
+        grabFramePicture();
+    }
+
     // Frame end and buffer swap.
     g.endFrame();
 
     // Capture rule: skip the first frames, count up to the first picture number, then capture.
     if (s.firstStart > 0) {
         s.firstStart -= 1;
-    } else if (s.picNumber >= s.startPicNumber) {
+    } else if (captured) {
         ScreenShot();
     } else {
         s.picNumber += 1;

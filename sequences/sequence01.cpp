@@ -2,8 +2,12 @@
 // charges run, bar magnets slide into the coil and up to its end.
 #include "sequences/sequence_list.h"
 
+#include "frame/script.h"
+#include "scene/path_builder.h"
 #include "scene/scene.h"
 #include "sequences/setup_common.h"
+
+#include <utility> // Required for: std::swap
 
 void setupSequence1() {
     Scene& s = scene;
@@ -38,4 +42,233 @@ void setupSequence1() {
     setupEpilogue({0, 1.50999904f, -10.6500015f, 38, -90, 0});
 }
 
-void scriptSequence1() {}
+namespace {
+
+// The four views of the coil: from above the battery, from its two sides, and from farther out.
+constexpr CameraPose poseA{0, 1.50999904f, -10.6500015f, 38, -90, 0};
+constexpr CameraPose poseB{0, 0, -10.6500015f, 0, -180, 0};
+constexpr CameraPose poseC{0, 0, -10.6500015f, 0, 0, 0};
+constexpr CameraPose poseD{2.32999802f, 1.50999904f, -12.600008f, 38, -90, 0};
+
+void transitionTo(const CameraPose& pose) {
+    startCameraTransition(pose.translateX, pose.translateY, pose.translateZ, pose.rotX, pose.rotY, pose.rotZ);
+}
+
+// Slides magnet slot `slot` along z by `by` per frame (downwards when negative) while it is short
+// of `target`, holding the step clock at 0 on every frame it moves, and lands it exactly on the
+// target. A step's frame count therefore starts on the frame after the magnet arrives.
+void slideMagnetZ(int slot, float target, float by) {
+    float& z = scene.MagnetZ[slot];
+    const bool farSide = by < 0 ? z > target : z < target;
+    if (!farSide) {
+        return;
+    }
+    z += by;
+    scene.animationFrames = 0;
+    if (by < 0 ? z < target : z > target) {
+        z = target;
+    }
+}
+
+// Turns the battery round: its plus and minus ends change places.
+void swapBattery() {
+    Scene& s = scene;
+    std::swap(s.Bat1X1, s.Bat1X2);
+    std::swap(s.Bat1Y1, s.Bat1Y2);
+    std::swap(s.Bat1Z1, s.Bat1Z2);
+}
+
+void batteryAndChargesOn() {
+    scene.enableBattery1 = 1;
+    scene.enablePositronMovement = 1;
+}
+
+void batteryAndChargesOff() {
+    scene.enableBattery1 = 0;
+    scene.enablePositronMovement = 0;
+}
+
+// The painting of the wire. Step 1 paints from its 31st frame and ends on the 13th increment.
+// The bounds of steps 2 and 3 are tested instead of painting, so each advances on the frame after
+// the one that reaches its bound: 338 frames for step 2, 2952 for step 3.
+void paintAfter30Frames() {
+    if (scene.animationFrames > 30) {
+        scene.paintPath += 4;
+    }
+}
+bool paintPast50() {
+    return scene.paintPath > 50;
+}
+void paintTowards1400() {
+    if (scene.paintPath < 1400) {
+        scene.paintPath += 4;
+    }
+}
+bool paintReached1400() {
+    return scene.paintPath >= 1400;
+}
+void paintTowardsWireEnd() {
+    if (scene.paintPath < scene.pathNumber + 120) {
+        scene.paintPath += 4;
+    }
+}
+bool paintReachedWireEnd() {
+    return scene.paintPath >= scene.pathNumber + 120;
+}
+
+// Rows: every-frame action, exit test, entry actions of the next step, action tested instead.
+const ScriptStep steps[] = {
+    /* 1 */ {paintAfter30Frames, paintPast50, [] { transitionTo(poseB); }},
+    /* 2 */
+    {finishCameraTransition, paintReached1400, [] { transitionTo(poseA); }, paintTowards1400},
+    /* 3 */
+    {finishCameraTransition, paintReachedWireEnd, [] { scene.paintPath = 0; }, paintTowardsWireEnd},
+    /* 4 */ {nullptr, framesPast<30>, [] { scene.enablePositrons = 1; }},
+    /* 5 */ {nullptr, framesPast<30>, [] { scene.enableBlueWire = 1; }},
+    /* 6 */
+    {nullptr, framesPast<30>,
+     [] {
+         scene.enableBlueWire = 0;
+         scene.enableWhitePositrons = 1;
+     }},
+    /* 7 */ {nullptr, framesPast<30>, [] { scene.enableWhitePositrons = 0; }},
+    /* 8 */ {nullptr, framesPast<30>, batteryAndChargesOn},
+    /* 9 */
+    {nullptr, framesPast<400>,
+     [] {
+         scene.MagnetX[0] = 0;
+         scene.MagnetY[0] = 0;
+         scene.MagnetZ[0] = 20;
+         scene.enableMagnet[0] = 1;
+     }},
+    /* 10 */ {[] { slideMagnetZ(0, 0, -0.3f); }, framesPast<30>},
+    /* 11 */ {nullptr, framesPast<400>, [] { transitionTo(poseC); }},
+    // The step ends with its own transition: the camera takes the target in the advancing frame.
+    /* 12 */ {finishCameraTransition, cameraTransitionEnds},
+    /* 13 */ {nullptr, framesPast<400>, [] { transitionTo(poseB); }},
+    /* 14 */ {finishCameraTransition, framesPast<400>, [] { scene.enableMagnet[0] = 1; }},
+    /* 15 */ {nullptr, framesPast<400>, [] { transitionTo(poseA); }},
+    // The long bar goes 30 units off the axis, still shown.
+    /* 16 */
+    {finishCameraTransition, framesPast<400>,
+     [] {
+         scene.MagnetZ[0] = 0;
+         scene.MagnetY[0] = 30;
+         batteryAndChargesOff();
+     }},
+    /* 17 */
+    {nullptr, framesPast<30>,
+     [] {
+         swapBattery();
+         scene.enableSwapPolarity = 1;
+         scene.enablePositrons = 1;
+         batteryAndChargesOn();
+     }},
+    // Back onto the axis from the other side, poles swapped.
+    /* 18 */
+    {nullptr, framesPast<400>,
+     [] {
+         scene.enableSwapMagnet[0] = 1;
+         scene.MagnetY[0] = 0;
+         scene.MagnetZ[0] = -20;
+         scene.enableMagnet[0] = 1;
+     }},
+    /* 19 */ {[] { slideMagnetZ(0, 0, 0.3f); }, framesPast<400>, [] { transitionTo(poseB); }},
+    /* 20 */ {finishCameraTransition, framesPast<550>, [] { transitionTo(poseC); }},
+    /* 21 */ {finishCameraTransition, framesPast<550>, [] { transitionTo(poseD); }},
+    /* 22 */
+    {[] {
+         finishCameraTransition();
+         if (scene.animationFrames > 380) {
+             batteryAndChargesOff();
+             scene.enableMagnet[0] = 0;
+         }
+     },
+     framesPast<400>,
+     [] {
+         scene.enableMagnet[1] = 1;
+         scene.MagnetZ[1] = 20;
+         scene.MagnetY[1] = 0;
+     }},
+    /* 23 */ {[] { slideMagnetZ(1, 7.5f, -0.3f); }, framesPast<30>, batteryAndChargesOn},
+    /* 24 */
+    {[] {
+         if (scene.animationFrames > 400) {
+             scene.enableMagnet[0] = 1;
+         }
+     },
+     framesPast<800>},
+    /* 25 */
+    {[] { slideMagnetZ(1, 20, 0.2f); }, framesPast<40>,
+     [] {
+         batteryAndChargesOff();
+         scene.enableMagnet[0] = 0;
+     }},
+    /* 26 */
+    {[] { slideMagnetZ(1, 9.5f, -0.3f); }, framesPast<30>,
+     [] {
+         batteryAndChargesOn();
+         scene.enableSwapPolarity = 0;
+         swapBattery();
+     }},
+    /* 27 */
+    {[] {
+         if (scene.animationFrames > 400) {
+             scene.enableSwapMagnet[0] = 0;
+             scene.enableMagnet[0] = 1;
+         }
+     },
+     framesPast<800>},
+    /* 28 */
+    {[] { slideMagnetZ(1, 7, -0.1f); }, framesPast<400>,
+     [] {
+         batteryAndChargesOff();
+         scene.enableMagnet[1] = 0;
+         scene.enableMagnet[0] = 0;
+         scene.enableSwapPolarity = 1;
+     }},
+    /* 29 */
+    {nullptr, framesPast<30>,
+     [] {
+         scene.MagnetZ[1] = 20;
+         scene.enableMagnet[1] = 1;
+     }},
+    /* 30 */ {[] { slideMagnetZ(1, 9.5f, -0.3f); }, framesPast<30>, [] { scene.enableBluePositrons = 1; }},
+    /* 31 */
+    {nullptr, framesPast<30>,
+     [] {
+         batteryAndChargesOn();
+         scene.enableSwapPolarity = 1;
+     }},
+    /* 32 */ {nullptr, framesPast<400>, [] { scene.enableMagnet[0] = 1; }},
+    /* 33 */ {nullptr, framesPast<400>},
+    /* 34 */
+    {[] { slideMagnetZ(1, 7, -0.1f); }, framesPast<400>,
+     [] {
+         swapBattery();
+         scene.enableSwapMagnet[0] = 1;
+         scene.enableSwapPolarity = 0;
+     }},
+    /* 35 */ {nullptr, framesPast<400>},
+    /* 36 */
+    {[] { slideMagnetZ(1, 20, 0.2f); }, framesPast<400>,
+     [] {
+         scene.enableMagnet[1] = 0;
+         transitionTo(poseB);
+     }},
+    /* 37 */ {finishCameraTransition, framesPast<400>, [] { transitionTo(poseA); }},
+    /* 38 */
+    {finishCameraTransition, framesPast<400>,
+     [] {
+         scene.enableBluePositrons = 0;
+         scene.enableSwapPolarity = 1;
+     }},
+    // No transition was started on entering this step: finishing it leaves the camera at rest on A.
+    /* 39 */ {finishCameraTransition, framesPast<400>, endSequence},
+};
+
+} // namespace
+
+void scriptSequence1() {
+    runScriptSteps(steps);
+}

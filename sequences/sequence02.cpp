@@ -2,6 +2,8 @@
 // the charges run and the bar magnet is shown inside the coil.
 #include "sequences/sequence_list.h"
 
+#include "frame/script.h"
+#include "scene/path_builder.h"
 #include "scene/scene.h"
 #include "sequences/setup_common.h"
 
@@ -39,4 +41,75 @@ void setupSequence2() {
     setupEpilogue({0, 1.50999904f, -10.6500015f, 38, -90, 0});
 }
 
-void scriptSequence2() {}
+namespace {
+
+// The views of sequence 1: from above the battery and from the coil's two sides.
+constexpr CameraPose poseA{0, 1.50999904f, -10.6500015f, 38, -90, 0};
+constexpr CameraPose poseB{0, 0, -10.6500015f, 0, -180, 0};
+constexpr CameraPose poseC{0, 0, -10.6500015f, 0, 0, 0};
+
+void transitionTo(const CameraPose& pose) {
+    startCameraTransition(pose.translateX, pose.translateY, pose.translateZ, pose.rotX, pose.rotY, pose.rotZ);
+}
+
+// The painting of the wire, as in sequence 1. Step 1 paints from its 31st frame and ends on the
+// 13th increment. The bounds of steps 2 and 3 are tested instead of painting, so each advances on
+// the frame after the one that reaches its bound: 338 frames for step 2, 2952 for step 3.
+void paintAfter30Frames() {
+    if (scene.animationFrames > 30) {
+        scene.paintPath += 4;
+    }
+}
+bool paintPast50() {
+    return scene.paintPath > 50;
+}
+void paintTowards1400() {
+    if (scene.paintPath < 1400) {
+        scene.paintPath += 4;
+    }
+}
+bool paintReached1400() {
+    return scene.paintPath >= 1400;
+}
+void paintTowardsWireEnd() {
+    if (scene.paintPath < scene.pathNumber + 120) {
+        scene.paintPath += 4;
+    }
+}
+bool paintReachedWireEnd() {
+    return scene.paintPath >= scene.pathNumber + 120;
+}
+
+// Rows: every-frame action, exit test, entry actions of the next step, action tested instead.
+const ScriptStep steps[] = {
+    /* 1 */ {paintAfter30Frames, paintPast50, [] { transitionTo(poseB); }},
+    /* 2 */
+    {finishCameraTransition, paintReached1400, [] { transitionTo(poseA); }, paintTowards1400},
+    /* 3 */
+    {finishCameraTransition, paintReachedWireEnd, [] { scene.paintPath = 0; }, paintTowardsWireEnd},
+    // Battery and charges appear together here.
+    /* 4 */
+    {nullptr, framesPast<30>,
+     [] {
+         scene.enablePositrons = 1;
+         scene.enableBattery1 = 1;
+     }},
+    /* 5 */ {nullptr, framesPast<30>, [] { scene.enablePositronMovement = 1; }},
+    // The long bar where the program's start left it, on the coil's axis, poles swapped.
+    /* 6 */
+    {nullptr, framesPast<400>,
+     [] {
+         scene.enableMagnet[0] = 1;
+         scene.enableSwapMagnet[0] = 1;
+     }},
+    /* 7 */ {nullptr, framesPast<400>, [] { transitionTo(poseB); }},
+    /* 8 */ {finishCameraTransition, framesPast<400>, [] { transitionTo(poseC); }},
+    /* 9 */ {finishCameraTransition, framesPast<400>, [] { transitionTo(poseA); }},
+    /* 10 */ {finishCameraTransition, framesPast<400>, endSequence},
+};
+
+} // namespace
+
+void scriptSequence2() {
+    runScriptSteps(steps);
+}

@@ -2,6 +2,10 @@
 // climbs steeply across the turns.
 #include "sequences/sequence_list.h"
 
+#include "draw/backend.h"
+#include "draw/sphere.h"
+#include "frame/script.h"
+#include "scene/path_builder.h"
 #include "scene/scene.h"
 #include "sequences/setup_common.h"
 
@@ -64,4 +68,75 @@ void setupSequence3() {
     setupEpilogue({0, 1.50999904f, -10.6500015f, 38, -90, 0});
 }
 
-void scriptSequence3() {}
+namespace {
+
+// The views of sequence 1: from above the battery and from the coil's two sides.
+constexpr CameraPose poseA{0, 1.50999904f, -10.6500015f, 38, -90, 0};
+constexpr CameraPose poseB{0, 0, -10.6500015f, 0, -180, 0};
+constexpr CameraPose poseC{0, 0, -10.6500015f, 0, 0, 0};
+
+void transitionTo(const CameraPose& pose) {
+    startCameraTransition(pose.translateX, pose.translateY, pose.translateZ, pose.rotX, pose.rotY, pose.rotZ);
+}
+
+// The colour the wire charges are given: white, else blue, else red.
+ColorRGBA chargeColor() {
+    if (scene.enableWhitePositrons != 0) {
+        return lightWhite1;
+    }
+    return scene.enableBluePositrons != 0 ? lightBlue1 : lightRed1;
+}
+
+// The charges on the undrawn shortcut `path2`, moved here because `enablePositrons` stays 0: one
+// segment per frame, paused or not and whatever `positronStep` says. Each charge is drawn where
+// the frame found it, then moved. The leading charge leaves when it passes the wire's last but one
+// segment; a new one enters when the last has gone 92 segments, at the index held beyond the
+// count, which the set-up cleared and the leaving shift keeps at 0.
+void moveShortcutCharges() {
+    Scene& s = scene;
+    int& count = s.lastPositronActive;
+    if (count < 0 || count >= chargeCapacity) {
+        return;
+    }
+    if (gfx().draws()) {
+        gfx().lightColor(chargeColor());
+    }
+    for (int i = 0; i < count; i++) {
+        const int at = s.positron[i];
+        if (gfx().draws() && at >= 0 && at < s.pathNumber2) {
+            const Point3& p = s.path2[at].start;
+            drawSphere(p.x, p.y, p.z, 0.3, 20, 20);
+        }
+        s.positron[i] += 1;
+    }
+    if (count > 0 && s.positron[0] > s.pathNumber2 - 2) {
+        for (int i = 0; i < count; i++) {
+            s.positron[i] = s.positron[i + 1];
+        }
+        count -= 1;
+    }
+    // An empty stream has no last charge to wait for: the next one enters at once. The entry
+    // beyond the count stays inside the array.
+    if ((count == 0 || s.positron[count - 1] > 91) && count < chargeCapacity - 1) {
+        count += 1;
+    }
+}
+
+// Rows: every-frame action, exit test, entry actions of the next step.
+const ScriptStep steps[] = {
+    /* 1 */ {nullptr, framesPast<30>, [] { scene.enableBattery1 = 1; }},
+    /* 2 */ {nullptr, framesPast<400>, [] { transitionTo(poseB); }},
+    /* 3 */ {finishCameraTransition, framesPast<400>, [] { transitionTo(poseC); }},
+    /* 4 */ {finishCameraTransition, framesPast<400>, [] { transitionTo(poseA); }},
+    /* 5 */ {finishCameraTransition, framesPast<400>, endSequence},
+};
+
+} // namespace
+
+void scriptSequence3() {
+    // From step 2 on, before the step's own body: the battery and the stream show together.
+    if (scene.animationStep > 1) {
+        moveShortcutCharges();
+    }
+    runScriptSteps(steps);
+}

@@ -2,6 +2,7 @@
 // restarted.
 #include "sequences/sequence_list.h"
 
+#include "frame/script.h"
 #include "scene/scene.h"
 #include "sequences/setup_common.h"
 
@@ -94,4 +95,42 @@ void setupSequence9() {
     setupEpilogue({-1.37999904f, 0, 81.3933716f, 0, 49.75f, 0});
 }
 
-void scriptSequence9() {}
+namespace {
+
+// The rotor's speed while it turns, degrees per frame: the set-up's single-precision constant, at
+// which 740 frames turn the rotor by 240 degrees.
+const float rotorSpeed = 0.3243243f;
+
+// Both bounds strict: the rotor stops on the first frame past the clock bound on which its reduced
+// angle lies inside, however often it passed the window before.
+bool rotorInStopWindow() {
+    const float angle = reduceAngle(360);
+    return scene.animationFrames > 740 && angle > 246 && angle < 252;
+}
+
+// Restarts on the frame with clock value 740 exactly, so that the rotor first moves on the 741st.
+void restartRotorAfterRest() {
+    if (scene.animationFrames == 740) {
+        scene.enableMotorRot = 1;
+        scene.MotorRotSpeed = rotorSpeed;
+    }
+}
+
+const ScriptStep steps[] = {
+    // 1: the rotor turns under the oblique start pose, then the camera turns to look along the axis.
+    {nullptr, framesPast<740>, [] { startCameraTransition(0, 0, 190, 0, 90, 0); }},
+    // 2: glide; stop the rotor inside the window once the clock has passed 740.
+    {finishCameraTransition, rotorInStopWindow,
+     [] {
+         scene.enableMotorRot = 0;
+         scene.MotorRotSpeed = 0;
+     }},
+    // 3: 740 frames at rest, then turning again until the end.
+    {restartRotorAfterRest, framesPast<1480>, endSequence},
+};
+
+} // namespace
+
+void scriptSequence9() {
+    runScriptSteps(steps);
+}

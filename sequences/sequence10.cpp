@@ -2,6 +2,9 @@
 // backwards.
 #include "sequences/sequence_list.h"
 
+#include "draw/cylinder.h"
+#include "draw/backend.h"
+#include "frame/script.h"
 #include "scene/scene.h"
 #include "sequences/setup_common.h"
 
@@ -100,4 +103,137 @@ void setupSequence10() {
     setupEpilogue({0, 0, 190, 0, 90, 0});
 }
 
-void scriptSequence10() {}
+namespace {
+
+// The rotor turns backwards: the single-precision negative of sequence 9's speed, degrees per frame.
+const float rotorSpeed = -0.3243243f;
+
+// A cover over a lead from x - 0.5 to x = 3 at (y, z): a closed cylinder just thicker than the wire
+// (0.2).
+void coverLead(float x, float y, float z) {
+    const float coverRadius = 0.2001f;
+    drawCylinder(x - 0.5f, y, z, 3, y, z, coverRadius, coverRadius, 16, 1);
+}
+
+// The covers over the leads between the commutator and x = 3: wire 1's white pair only once the
+// painting is over (from step 5); wire 2's pale blue pair, wire 1's with y and z exchanged, on every
+// frame.
+void drawLeadCovers() {
+    const Scene& s = scene;
+    if (s.animationStep > 4) {
+        gfx().lightColor(lightWhite1);
+        coverLead(s.Bat1X1, s.Bat1Y1, s.Bat1Z1);
+        coverLead(s.Bat1X2, s.Bat1Y2, s.Bat1Z2);
+    }
+    gfx().lightColor(lightBlue2);
+    coverLead(s.Bat1X1, s.Bat1Z1, s.Bat1Y1);
+    coverLead(s.Bat1X2, s.Bat1Z2, s.Bat1Y2);
+}
+
+// Keeps every charge and coil magnet out of sight, and takes from the commutator the two switches
+// that would show them again on the next frame.
+void hideChargesAndCoilMagnets() {
+    Scene& s = scene;
+    s.enablePositrons = 0;
+    s.enablePositronMovement = 0;
+    s.enablePositronMovement2 = 0;
+    s.enableMagnet[0] = 0;
+    s.enableMagnet[1] = 0;
+    s.enablePositronsAll = 0;
+    s.enableMagnetsAll = 0;
+}
+
+// Puts the camera on its targets and stops the glide, if a glide is still under way. Step 4 ends on
+// its paint front, which goes on while paused, and no later step finishes a glide: a pause during
+// step 4 would otherwise let it end before the glide's 149th frame and leave the camera turning for
+// the rest of the sequence. Without a pause the glide is over by then and this changes nothing.
+void landGlideStillUnderWay() {
+    Scene& s = scene;
+    const bool gliding = s.translateXdiff != 0 || s.translateYdiff != 0 || s.translateZdiff != 0 ||
+                         s.rotXdiff != 0 || s.rotYdiff != 0 || s.rotZdiff != 0;
+    if (!gliding) {
+        return;
+    }
+    s.translateX = s.translateXtarget;
+    s.translateY = s.translateYtarget;
+    s.translateZ = s.translateZtarget;
+    s.rotX = s.rotXtarget;
+    s.rotY = s.rotYtarget;
+    s.rotZ = s.rotZtarget;
+    s.translateXdiff = 0;
+    s.translateYdiff = 0;
+    s.translateZdiff = 0;
+    s.rotXdiff = 0;
+    s.rotYdiff = 0;
+    s.rotZdiff = 0;
+}
+
+// Steps 2 to 4 test their bound instead of painting, so each advances on the frame after the one
+// that reaches it: 81 after 20 strokes of 4, 1077 after 249 more, 13677 after 210 strokes of 60.
+const ScriptStep steps[] = {
+    // 1: everything but the wires hidden for 31 frames.
+    {hideChargesAndCoilMagnets, framesPast<30>},
+    // 2: paint front to 81; the camera turns to the second pose.
+    {nullptr, [] { return scene.paintPath > 79; }, [] { startCameraTransition(0, 0, 190, -90, 90, 0); },
+     [] {
+         if (scene.paintPath <= 79) {
+             scene.paintPath += 4;
+         }
+     }},
+    // 3: glide, painting on the step clock, then back to the start pose.
+    {finishCameraTransition, framesPast<249>, [] { startCameraTransition(0, 0, 190, 0, 90, 0); },
+     [] {
+         if (scene.animationFrames <= 249) {
+             scene.paintPath += 4;
+         }
+     }},
+    // 4: glide back, painting fast to the end of wire 1; then the charges appear and the paint
+    // front goes back to 1, which keeps the paint colouring on.
+    {finishCameraTransition, [] { return scene.paintPath >= scene.pathNumber; },
+     [] {
+         landGlideStillUnderWay();
+         scene.enablePositrons = 1;
+         scene.enableSwapPolarity = 0;
+         scene.paintPath = 1;
+     },
+     [] {
+         if (scene.paintPath < scene.pathNumber) {
+             scene.paintPath += 60;
+         }
+     }},
+    // 5: the charges start moving, the commutator drives them again.
+    {nullptr, framesPast<30>,
+     [] {
+         scene.enablePositronMovement = 1;
+         scene.enablePositronsAll = 1;
+     }},
+    // 6: the coil magnets appear, the commutator drives them again.
+    {nullptr, framesPast<370>,
+     [] {
+         Scene& s = scene;
+         s.enableMagnetsAll = 1;
+         s.enableMagnet[0] = 1;
+         s.enableMagnet[1] = 1;
+         s.enableSwapMagnet[0] = 0;
+         s.enableSwapMagnet[1] = 0;
+     }},
+    // 7: the motor starts, backwards.
+    {nullptr, framesPast<370>,
+     [] {
+         Scene& s = scene;
+         s.enableSwapMagnet[4] = 0;
+         s.enableSwapMagnet[5] = 0;
+         s.enableSwapPolarity2 = 1;
+         s.enableMotorRot = 1;
+         s.MotorRotSpeed = rotorSpeed;
+     }},
+    // 8: the motor runs.
+    {nullptr, framesPast<1600>, endSequence},
+};
+
+} // namespace
+
+void scriptSequence10() {
+    drawLeadCovers();
+    runScriptSteps(steps);
+}

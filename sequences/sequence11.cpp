@@ -2,6 +2,7 @@
 // forward and back.
 #include "sequences/sequence_list.h"
 
+#include "frame/script.h"
 #include "scene/scene.h"
 #include "sequences/setup_common.h"
 
@@ -43,4 +44,60 @@ void setupSequence11() {
     s.MotorRotX = 180;
 }
 
-void scriptSequence11() {}
+namespace {
+
+// Battery, moving charges and the four magnets, written on every frame of step 1: the first frame
+// draws none of them, since the script runs after the drawing. The bars in the coil halves (slots 0
+// and 1) turn with the rotor; the short wide pair beyond the coil ends (slots 2 and 3) stands still.
+void showCircuitAndMagnets() {
+    Scene& s = scene;
+    s.enableBattery1 = 1;
+    s.enablePositrons = 1;
+    s.enablePositronMovement = 1;
+    s.enableSwapPolarity = 0;
+    placeMagnet(0, 0, 0, -3.25f, 1.1f, 2.95f, 0);
+    s.enableMagnet[0] = 1;
+    s.enableSwapMagnet[0] = 1;
+    placeMagnet(1, 0, 0, 3.25f, 1.1f, 2.95f, 0);
+    s.enableMagnet[1] = 1;
+    s.enableSwapMagnet[1] = 1;
+    placeMagnet(2, 0, 0, -7.5f, 2.6f, 0.7f, 0);
+    s.enableMagnet[2] = 2;
+    placeMagnet(3, 0, 0, 7.5f, 2.6f, 0.7f, 0);
+    s.enableMagnet[3] = 2;
+}
+
+void turnRotorAt(float speed) {
+    scene.MotorRotSpeed = speed;
+    scene.enableMotorRot = 1;
+}
+
+// The rotor turns in the drawing phases before the script, so a rotor switched on by an advance
+// first moves on the next frame. Steps 2 and 4 compare the raw angle, strictly: 100 steps of 0.1 from
+// 180 give 190.0006, and 101 steps back give 179.9, which is then set to 180 exactly.
+const ScriptStep steps[] = {
+    // 1: the circuit at rest.
+    {showCircuitAndMagnets, framesPast<400>, [] { turnRotorAt(0.1f); }},
+    // 2: forward until past 190 degrees.
+    {nullptr, [] { return scene.MotorRotX > 190; }, [] { scene.enableMotorRot = 0; }},
+    // 3: at rest.
+    {nullptr, framesPast<400>, [] { turnRotorAt(-0.1f); }},
+    // 4: back until below 180 degrees, then exactly at the start angle.
+    {nullptr, [] { return scene.MotorRotX < 180; },
+     [] {
+         scene.enableMotorRot = 0;
+         scene.MotorRotX = 180;
+     }},
+    // 5: at rest; the rotor settings of the last advance are never seen, the program ends first.
+    {nullptr, framesPast<400>,
+     [] {
+         turnRotorAt(-0.1f);
+         endSequence();
+     }},
+};
+
+} // namespace
+
+void scriptSequence11() {
+    runScriptSteps(steps);
+}

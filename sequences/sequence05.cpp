@@ -2,6 +2,9 @@
 // stopped at about 45 and 225 degrees, then running.
 #include "sequences/sequence_list.h"
 
+#include "draw/backend.h"
+#include "draw/cylinder.h"
+#include "frame/script.h"
 #include "scene/scene.h"
 #include "sequences/setup_common.h"
 
@@ -69,4 +72,90 @@ void setupSequence5() {
     setupEpilogue({0, 0, 85, 0, 90, 0});
 }
 
-void scriptSequence5() {}
+namespace {
+
+// The rotor's speed while it turns: 0.3243243 is the single-precision 0.32432431, about 519
+// degrees in 1600 frames.
+const float rotorSpeed = 0.3243243f;
+
+// Camera poses of the script.
+const CameraPose poseF{-1.97579896f, 1.75119901f, 65.765976f, -19.0349979f, 54.4350128f, 0};
+const CameraPose poseG{0, 0, 40, 0, 90, 0};
+const CameraPose poseH{0, 0, 140, 0, 90, 0};
+const CameraPose poseI{0, 0.79f, 27.1501961f, 0, 90, 0};
+
+void glideTo(const CameraPose& pose) {
+    startCameraTransition(pose.translateX, pose.translateY, pose.translateZ, pose.rotX, pose.rotY, pose.rotZ);
+}
+
+// White covers over the two leads between the commutator bars and the coil, 0.0001 thicker than
+// the wire so that they hide it.
+void drawLeadCovers() {
+    const Scene& s = scene;
+    gfx().lightColor(lightWhite1);
+    drawCylinder(s.Bat1X1 - 0.5f, s.Bat1Y1, s.Bat1Z1, 3, s.Bat1Y1, s.Bat1Z1, 0.2001f, 0.2001f, 16, 1);
+    drawCylinder(s.Bat1X2 - 0.5f, s.Bat1Y2, s.Bat1Z2, 3, s.Bat1Y2, s.Bat1Z2, 0.2001f, 0.2001f, 16, 1);
+}
+
+void restartRotor() {
+    scene.enableMotorRot = 1;
+    scene.MotorRotSpeed = scene.MotorRotSpeedOld;
+}
+
+// The angle windows are strict on both sides and read reduced copies of the rotor angle.
+const ScriptStep steps[] = {
+    // 1
+    {nullptr, framesPast<30>, [] { glideTo(poseF); }},
+    // 2
+    {finishCameraTransition, framesPast<180>, [] { glideTo(poseG); }},
+    // 3: the speed and the switch are written on every frame past 180, not once; the rotor first
+    // moves on the frame after, so it stops at about 45.08 after 139 frames of turning.
+    {[] {
+         finishCameraTransition();
+         if (scene.animationFrames > 180) {
+             scene.enableMotorRot = 1;
+             scene.MotorRotSpeed = rotorSpeed;
+         }
+     },
+     [] {
+         float angle = reduceAngle(180);
+         return scene.animationFrames > 180 && angle > 45 && angle < 50;
+     },
+     [] {
+         scene.MotorRotSpeedOld = scene.MotorRotSpeed;
+         scene.MotorRotSpeed = 0;
+     }},
+    // 4: held at about 45 degrees, with enableMotorRot still 1
+    {nullptr, framesPast<555>, [] { glideTo(poseH); }},
+    // 5
+    {finishCameraTransition, framesPast<370>, restartRotor},
+    // 6: the angle is looked at only after frame 100; the rotor needs about 555 frames to 225.
+    {nullptr,
+     [] {
+         float angle = reduceAngle(360);
+         return scene.animationFrames > 100 && angle > 225 && angle < 230;
+     },
+     [] {
+         scene.enableMotorRot = 0;
+         scene.MotorRotSpeed = 0;
+     }},
+    // 7
+    {nullptr, framesPast<555>, [] { glideTo(poseG); }},
+    // 8
+    {finishCameraTransition, framesPast<555>, [] { glideTo(poseH); }},
+    // 9
+    {finishCameraTransition, framesPast<555>, restartRotor},
+    // 10: running
+    {nullptr, framesPast<1600>, [] { glideTo(poseI); }},
+    // 11
+    {finishCameraTransition, framesPast<1600>, [] { glideTo(poseH); }},
+    // 12
+    {finishCameraTransition, framesPast<1600>, endSequence},
+};
+
+} // namespace
+
+void scriptSequence5() {
+    drawLeadCovers();
+    runScriptSteps(steps);
+}

@@ -2,8 +2,13 @@
 // four-segment commutator; stops at 90, 135 and 180 degrees, then runs reversed.
 #include "sequences/sequence_list.h"
 
+#include "draw/backend.h"
+#include "draw/cylinder.h"
+#include "frame/script.h"
 #include "scene/scene.h"
 #include "sequences/setup_common.h"
+
+#include <cstdio> // Required for: printf
 
 namespace {
 
@@ -93,4 +98,128 @@ void setupSequence6() {
     setupEpilogue({0, 0, 190, 0, 90, 0});
 }
 
-void scriptSequence6() {}
+namespace {
+
+// Camera poses of the script: F as in sequence 5, J close up, K the start pose.
+const CameraPose poseF{-1.97579896f, 1.75119901f, 65.765976f, -19.0349979f, 54.4350128f, 0};
+const CameraPose poseJ{0, 0.919999003f, 30.4489288f, 0, 90, 0};
+const CameraPose poseK{0, 0, 190, 0, 90, 0};
+
+void glideTo(const CameraPose& pose) {
+    startCameraTransition(pose.translateX, pose.translateY, pose.translateZ, pose.rotX, pose.rotY, pose.rotZ);
+}
+
+void leadCover(float x1, float y1, float z1, float x2, float y2, float z2) {
+    drawCylinder(x1, y1, z1, x2, y2, z2, 0.2001f, 0.2001f, 16, 1);
+}
+
+// Covers over the leads between the commutator bars and x = 3, 0.0001 thicker than the wire:
+// white over coil 1's, and light blue over coil 2's, which lie a quarter turn on (y and z
+// exchanged).
+void drawLeadCovers() {
+    const Scene& s = scene;
+    gfx().lightColor(lightWhite1);
+    leadCover(s.Bat1X1 - 0.5f, s.Bat1Y1, s.Bat1Z1, 3, s.Bat1Y1, s.Bat1Z1);
+    leadCover(s.Bat1X2 - 0.5f, s.Bat1Y2, s.Bat1Z2, 3, s.Bat1Y2, s.Bat1Z2);
+    gfx().lightColor(lightBlue2);
+    leadCover(s.Bat1X1 - 0.5f, s.Bat1Z1, s.Bat1Y1, 3, s.Bat1Z1, s.Bat1Y1);
+    leadCover(s.Bat1X2 - 0.5f, s.Bat1Z2, s.Bat1Y2, 3, s.Bat1Z2, s.Bat1Y2);
+}
+
+// A stop holds the rotor at exactly `angle`, whatever it had overshot to; enableMotorRot stays 1
+// throughout, only the speed goes to 0.
+void stopAt(float angle) {
+    scene.MotorRotSpeed = 0;
+    scene.MotorRotX = angle;
+}
+
+void restartRotor() {
+    scene.MotorRotSpeed = scene.MotorRotSpeedOld;
+}
+
+int toggled(int flag) {
+    return flag != 0 ? 0 : 1;
+}
+
+// Turns the battery round: only a coil whose bars touch the brushes on this frame has its current
+// and its magnets reversed here; the commutator reverses the other one when its contact ends.
+void reverseMotor() {
+    Scene& s = scene;
+    if (s.isCommutatorContact != 0) {
+        s.enableSwapPolarity = toggled(s.enableSwapPolarity);
+        s.enableSwapMagnet[0] = toggled(s.enableSwapMagnet[0]);
+        s.enableSwapMagnet[1] = toggled(s.enableSwapMagnet[1]);
+    }
+    if (s.isCommutatorContact2 != 0) {
+        s.enableSwapPolarity2 = toggled(s.enableSwapPolarity2);
+        s.enableSwapMagnet[4] = toggled(s.enableSwapMagnet[4]);
+        s.enableSwapMagnet[5] = toggled(s.enableSwapMagnet[5]);
+    }
+    s.MotorRotSpeedOld = -s.MotorRotSpeedOld;
+    s.enableSwapMotor = 1;
+}
+
+// Every angle test is strict and reads reduceAngle(360), never written back.
+bool angleBelow(float bound) {
+    return reduceAngle(360) < bound;
+}
+bool angleAbove(float bound) {
+    return reduceAngle(360) > bound;
+}
+
+const ScriptStep steps[] = {
+    // 1: about 519 degrees of turning
+    {nullptr, framesPast<1600>, [] { glideTo(poseF); }},
+    // 2
+    {finishCameraTransition, framesPast<200>, [] { glideTo(poseJ); }},
+    // 3: advances on frame 601, at a reduced angle of about 59
+    {finishCameraTransition, [] { return angleBelow(90) && scene.animationFrames > 600; }},
+    // 4: the angle printed is the one the rotor overshot to, before the stop
+    {nullptr, [] { return angleAbove(90); },
+     [] {
+         printf("alphaTemp=%lf\n", double(reduceAngle(360)));
+         scene.MotorRotSpeedOld = scene.MotorRotSpeed;
+         stopAt(90);
+     }},
+    // 5
+    {nullptr, framesPast<370>, [] { glideTo(poseK); }},
+    // 6
+    {finishCameraTransition, framesPast<740>, restartRotor},
+    // 7
+    {nullptr, [] { return angleAbove(135); },
+     [] {
+         stopAt(135);
+         glideTo(poseJ);
+     }},
+    // 8
+    {finishCameraTransition, framesPast<180>, [] { glideTo(poseK); }},
+    // 9
+    {finishCameraTransition, framesPast<370>, restartRotor},
+    // 10
+    {nullptr, [] { return angleAbove(180); }, [] { stopAt(180); }},
+    // 11
+    {nullptr, framesPast<370>, restartRotor},
+    // 12: lets the rotor pass 360, so that step 13 stops it a full turn later
+    {nullptr, [] { return angleBelow(10); }},
+    // 13
+    {nullptr, [] { return angleAbove(180); }, [] { stopAt(180); }},
+    // 14
+    {nullptr, framesPast<370>, [] { glideTo(poseJ); }},
+    // 15
+    {finishCameraTransition, framesPast<180>,
+     [] {
+         reverseMotor();
+         glideTo(poseK);
+     }},
+    // 16: from here on the rotor turns backwards
+    {finishCameraTransition, framesPast<370>, restartRotor},
+    // 17
+    {nullptr, framesPast<1600>, endSequence},
+};
+
+} // namespace
+
+void scriptSequence6() {
+    drawLeadCovers();
+    runScriptSteps(steps);
+}

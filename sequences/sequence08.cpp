@@ -2,6 +2,10 @@
 // golden bands.
 #include "sequences/sequence_list.h"
 
+#include "draw/backend.h"
+#include "draw/cylinder.h"
+#include "draw/sphere.h"
+#include "frame/script.h"
 #include "scene/scene.h"
 #include "sequences/setup_common.h"
 
@@ -74,4 +78,64 @@ void setupSequence8() {
     setupEpilogue({0, 1.50999904f, -10.6500015f, 38, -90, 0});
 }
 
-void scriptSequence8() {}
+namespace {
+
+// The six golden bands recorded by the set-up, a little thicker than the wire.
+void drawGoldenBands() {
+    const Scene& s = scene;
+    gfx().lightColor(lightGolden1);
+    for (int i = 0; i < s.scratchNumber; i++) {
+        const PathSegment& band = s.scratch[i];
+        drawCylinder(band.start.x, band.start.y, band.start.z, band.end.x, band.end.y, band.end.z, 0.201f,
+                     0.201f, 16, 1);
+    }
+}
+
+// The charges on the undrawn shortcut wire path2: drawn where they stand, moved one segment, the
+// first one let out at the end of the wire, a new one let in at its start once the last one has
+// passed segment 91 (so new charges come 92 segments apart, half the set-up's spacing).
+void moveShortcutCharges() {
+    Scene& s = scene;
+    if (gfx().draws()) {
+        for (int i = 0; i < s.lastPositronActive; i++) {
+            const Point3& at = s.path2[s.positron[i]].start;
+            drawSphere(at.x, at.y, at.z, 0.3, 20, 20);
+        }
+    }
+    for (int i = 0; i < s.lastPositronActive; i++) {
+        s.positron[i] += 1;
+    }
+    if (s.lastPositronActive > 0 && s.positron[0] > s.pathNumber2 - 2) {
+        // The entry beyond the active ones moves into the last active place: the 0 it holds is
+        // where the next charge enters.
+        for (int k = 0; k < s.lastPositronActive; k++) {
+            s.positron[k] = s.positron[k + 1];
+        }
+        s.lastPositronActive -= 1;
+    }
+    // An empty wire lets a charge in at once rather than reading before the array's start; the
+    // stream cannot empty in this sequence's 401 frames, and the array stops at its capacity.
+    bool roomAtStart = s.lastPositronActive == 0 || s.positron[s.lastPositronActive - 1] > 91;
+    if (roomAtStart && s.lastPositronActive < chargeCapacity - 1) {
+        s.lastPositronActive += 1;
+    }
+}
+
+const ScriptStep steps[] = {
+    // 1
+    {nullptr, framesPast<30>, [] { scene.enableBattery1 = 1; }},
+    // 2: the charges run (drawn and moved before the step tests)
+    {nullptr, framesPast<400>, endSequence},
+};
+
+} // namespace
+
+void scriptSequence8() {
+    drawGoldenBands();
+    gfx().lightColor(lightRed1);
+    // The step the frame began with: the charges first move on step 2's first frame.
+    if (scene.animationStep > 1) {
+        moveShortcutCharges();
+    }
+    runScriptSteps(steps);
+}

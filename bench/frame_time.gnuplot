@@ -19,6 +19,8 @@ set key top left
 floor = 0
 stats csv using (strcol(1) eq "floor" ? (floor = $5, 0) : 0) nooutput
 
-plot csv using (strcol(1) eq "frame" ? $2 : 1/0):5 with boxes lc rgb "#4a7ab5" title "frame with drawing", \
-     csv using (strcol(1) eq "frame" ? $2 : 1/0):5:6:7 with yerrorbars lc rgb "black" ps 0 notitle, \
+# Rows of other figures are left out in every column, so that they play no part in the ranges.
+frame(column) = strcol(1) eq "frame" ? column(column) : 1/0
+plot csv using (frame(2)):(frame(5)) with boxes lc rgb "#4a7ab5" title "frame with drawing", \
+     csv using (frame(2)):(frame(5)):(frame(6)):(frame(7)) with yerrorbars lc rgb "black" ps 0 notitle, \
      floor with lines lw 2 dt 2 lc rgb "#c03030" title sprintf("floor: clear and swap (%.1f ms)", floor)

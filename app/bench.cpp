@@ -18,13 +18,13 @@
 #include <cstdio>         // Required for: printf, fprintf, fopen
 #include <cstdlib>        // Required for: strtol, mkdtemp
 #include <cstring>        // Required for: strcmp, strncmp
-#include <filesystem>     // Required for: removing the picture folder
+#include <filesystem>     // Required for: counting and removing the pictures
 #include <fstream>        // Required for: reading the raw file, writing the CSV file
 #include <spawn.h>        // Required for: posix_spawn
 #include <string>         // Required for: lines and paths
 #include <sys/resource.h> // Required for: getrusage
 #include <sys/wait.h>     // Required for: waitpid
-#include <unistd.h>       // Required for: pipe, read, readlink
+#include <unistd.h>       // Required for: pipe, readlink, rmdir
 #include <vector>         // Required for: samples
 
 extern char** environ;

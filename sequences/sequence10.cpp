@@ -148,24 +148,12 @@ void hideChargesAndCoilMagnets() {
 // step 4 would otherwise let it end before the glide's 149th frame and leave the camera turning for
 // the rest of the sequence. Without a pause the glide is over by then and this changes nothing.
 void landGlideStillUnderWay() {
-    Scene& s = scene;
+    const Scene& s = scene;
     const bool gliding = s.translateXdiff != 0 || s.translateYdiff != 0 || s.translateZdiff != 0 ||
                          s.rotXdiff != 0 || s.rotYdiff != 0 || s.rotZdiff != 0;
-    if (!gliding) {
-        return;
+    if (gliding) {
+        landCameraOnTargets();
     }
-    s.translateX = s.translateXtarget;
-    s.translateY = s.translateYtarget;
-    s.translateZ = s.translateZtarget;
-    s.rotX = s.rotXtarget;
-    s.rotY = s.rotYtarget;
-    s.rotZ = s.rotZtarget;
-    s.translateXdiff = 0;
-    s.translateYdiff = 0;
-    s.translateZdiff = 0;
-    s.rotXdiff = 0;
-    s.rotYdiff = 0;
-    s.rotZdiff = 0;
 }
 
 // Steps 2 to 4 test their bound instead of painting, so each advances on the frame after the one

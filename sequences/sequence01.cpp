@@ -5,6 +5,7 @@
 #include "frame/script.h"
 #include "scene/path_builder.h"
 #include "scene/scene.h"
+#include "sequences/script_common.h"
 #include "sequences/setup_common.h"
 
 #include <utility> // Required for: std::swap
@@ -39,20 +40,13 @@ void setupSequence1() {
     buildWire(wire, rows);
 
     spaceCharges(s.positron, &s.lastPositronActive, s.pathNumber, 90, 185);
-    setupEpilogue({0, 1.50999904f, -10.6500015f, 38, -90, 0});
+    setupEpilogue(poseA);
 }
 
 namespace {
 
-// The four views of the coil: from above the battery, from its two sides, and from farther out.
-constexpr CameraPose poseA{0, 1.50999904f, -10.6500015f, 38, -90, 0};
-constexpr CameraPose poseB{0, 0, -10.6500015f, 0, -180, 0};
-constexpr CameraPose poseC{0, 0, -10.6500015f, 0, 0, 0};
+// View D: the direction of A from farther out (A, B and C are in script_common.h).
 constexpr CameraPose poseD{2.32999802f, 1.50999904f, -12.600008f, 38, -90, 0};
-
-void transitionTo(const CameraPose& pose) {
-    startCameraTransition(pose.translateX, pose.translateY, pose.translateZ, pose.rotX, pose.rotY, pose.rotZ);
-}
 
 // Slides magnet slot `slot` along z by `by` per frame (downwards when negative) while it is short
 // of `target`, holding the step clock at 0 on every frame it moves, and lands it exactly on the

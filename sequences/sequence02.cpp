@@ -5,6 +5,7 @@
 #include "frame/script.h"
 #include "scene/path_builder.h"
 #include "scene/scene.h"
+#include "sequences/script_common.h"
 #include "sequences/setup_common.h"
 
 void setupSequence2() {
@@ -38,19 +39,10 @@ void setupSequence2() {
     buildWire(wire, rows);
 
     spaceCharges(s.positron, &s.lastPositronActive, s.pathNumber, 90, 185);
-    setupEpilogue({0, 1.50999904f, -10.6500015f, 38, -90, 0});
+    setupEpilogue(poseA);
 }
 
 namespace {
-
-// The views of sequence 1: from above the battery and from the coil's two sides.
-constexpr CameraPose poseA{0, 1.50999904f, -10.6500015f, 38, -90, 0};
-constexpr CameraPose poseB{0, 0, -10.6500015f, 0, -180, 0};
-constexpr CameraPose poseC{0, 0, -10.6500015f, 0, 0, 0};
-
-void transitionTo(const CameraPose& pose) {
-    startCameraTransition(pose.translateX, pose.translateY, pose.translateZ, pose.rotX, pose.rotY, pose.rotZ);
-}
 
 // The painting of the wire, as in sequence 1. Step 1 paints from its 31st frame and ends on the
 // 13th increment. The bounds of steps 2 and 3 are tested instead of painting, so each advances on

@@ -5,6 +5,7 @@
 #include "frame/script.h"
 #include "scene/path_builder.h"
 #include "scene/scene.h"
+#include "sequences/script_common.h"
 #include "sequences/setup_common.h"
 
 #include <cstdio>  // Required for: printf
@@ -53,10 +54,6 @@ namespace {
 
 // The view straight along the rotor's axis, from far out, in which the rotor's turn shows.
 constexpr CameraPose poseE{0, 0, 95, 0, 90, 0};
-
-void transitionTo(const CameraPose& pose) {
-    startCameraTransition(pose.translateX, pose.translateY, pose.translateZ, pose.rotX, pose.rotY, pose.rotZ);
-}
 
 // Turns the battery round: its plus and minus ends change places.
 void swapBattery() {

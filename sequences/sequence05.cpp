@@ -6,6 +6,7 @@
 #include "draw/cylinder.h"
 #include "frame/script.h"
 #include "scene/scene.h"
+#include "sequences/script_common.h"
 #include "sequences/setup_common.h"
 
 void setupSequence5() {
@@ -78,15 +79,10 @@ namespace {
 // degrees in 1600 frames.
 const float rotorSpeed = 0.3243243f;
 
-// Camera poses of the script.
-const CameraPose poseF{-1.97579896f, 1.75119901f, 65.765976f, -19.0349979f, 54.4350128f, 0};
+// Camera poses of the script besides F (script_common.h).
 const CameraPose poseG{0, 0, 40, 0, 90, 0};
 const CameraPose poseH{0, 0, 140, 0, 90, 0};
 const CameraPose poseI{0, 0.79f, 27.1501961f, 0, 90, 0};
-
-void glideTo(const CameraPose& pose) {
-    startCameraTransition(pose.translateX, pose.translateY, pose.translateZ, pose.rotX, pose.rotY, pose.rotZ);
-}
 
 // White covers over the two leads between the commutator bars and the coil, 0.0001 thicker than
 // the wire so that they hide it.
@@ -105,9 +101,9 @@ void restartRotor() {
 // The angle windows are strict on both sides and read reduced copies of the rotor angle.
 const ScriptStep steps[] = {
     // 1
-    {nullptr, framesPast<30>, [] { glideTo(poseF); }},
+    {nullptr, framesPast<30>, [] { transitionTo(poseF); }},
     // 2
-    {finishCameraTransition, framesPast<180>, [] { glideTo(poseG); }},
+    {finishCameraTransition, framesPast<180>, [] { transitionTo(poseG); }},
     // 3: the speed and the switch are written on every frame past 180, not once; the rotor first
     // moves on the frame after, so it stops at about 45.08 after 139 frames of turning.
     {[] {
@@ -126,7 +122,7 @@ const ScriptStep steps[] = {
          scene.MotorRotSpeed = 0;
      }},
     // 4: held at about 45 degrees, with enableMotorRot still 1
-    {nullptr, framesPast<555>, [] { glideTo(poseH); }},
+    {nullptr, framesPast<555>, [] { transitionTo(poseH); }},
     // 5
     {finishCameraTransition, framesPast<370>, restartRotor},
     // 6: the angle is looked at only after frame 100; the rotor needs about 555 frames to 225.
@@ -140,15 +136,15 @@ const ScriptStep steps[] = {
          scene.MotorRotSpeed = 0;
      }},
     // 7
-    {nullptr, framesPast<555>, [] { glideTo(poseG); }},
+    {nullptr, framesPast<555>, [] { transitionTo(poseG); }},
     // 8
-    {finishCameraTransition, framesPast<555>, [] { glideTo(poseH); }},
+    {finishCameraTransition, framesPast<555>, [] { transitionTo(poseH); }},
     // 9
     {finishCameraTransition, framesPast<555>, restartRotor},
     // 10: running
-    {nullptr, framesPast<1600>, [] { glideTo(poseI); }},
+    {nullptr, framesPast<1600>, [] { transitionTo(poseI); }},
     // 11
-    {finishCameraTransition, framesPast<1600>, [] { glideTo(poseH); }},
+    {finishCameraTransition, framesPast<1600>, [] { transitionTo(poseH); }},
     // 12
     {finishCameraTransition, framesPast<1600>, endSequence},
 };

@@ -6,6 +6,7 @@
 #include "draw/cylinder.h"
 #include "frame/script.h"
 #include "scene/scene.h"
+#include "sequences/script_common.h"
 #include "sequences/setup_common.h"
 
 #include <cstdio> // Required for: printf
@@ -100,14 +101,9 @@ void setupSequence6() {
 
 namespace {
 
-// Camera poses of the script: F as in sequence 5, J close up, K the start pose.
-const CameraPose poseF{-1.97579896f, 1.75119901f, 65.765976f, -19.0349979f, 54.4350128f, 0};
+// Camera poses of the script besides F (script_common.h): J close up, K the start pose.
 const CameraPose poseJ{0, 0.919999003f, 30.4489288f, 0, 90, 0};
 const CameraPose poseK{0, 0, 190, 0, 90, 0};
-
-void glideTo(const CameraPose& pose) {
-    startCameraTransition(pose.translateX, pose.translateY, pose.translateZ, pose.rotX, pose.rotY, pose.rotZ);
-}
 
 void leadCover(float x1, float y1, float z1, float x2, float y2, float z2) {
     drawCylinder(x1, y1, z1, x2, y2, z2, 0.2001f, 0.2001f, 16, 1);
@@ -169,9 +165,9 @@ bool angleAbove(float bound) {
 
 const ScriptStep steps[] = {
     // 1: about 519 degrees of turning
-    {nullptr, framesPast<1600>, [] { glideTo(poseF); }},
+    {nullptr, framesPast<1600>, [] { transitionTo(poseF); }},
     // 2
-    {finishCameraTransition, framesPast<200>, [] { glideTo(poseJ); }},
+    {finishCameraTransition, framesPast<200>, [] { transitionTo(poseJ); }},
     // 3: advances on frame 601, at a reduced angle of about 59
     {finishCameraTransition, [] { return angleBelow(90) && scene.animationFrames > 600; }},
     // 4: the angle printed is the one the rotor overshot to, before the stop
@@ -182,17 +178,17 @@ const ScriptStep steps[] = {
          stopAt(90);
      }},
     // 5
-    {nullptr, framesPast<370>, [] { glideTo(poseK); }},
+    {nullptr, framesPast<370>, [] { transitionTo(poseK); }},
     // 6
     {finishCameraTransition, framesPast<740>, restartRotor},
     // 7
     {nullptr, [] { return angleAbove(135); },
      [] {
          stopAt(135);
-         glideTo(poseJ);
+         transitionTo(poseJ);
      }},
     // 8
-    {finishCameraTransition, framesPast<180>, [] { glideTo(poseK); }},
+    {finishCameraTransition, framesPast<180>, [] { transitionTo(poseK); }},
     // 9
     {finishCameraTransition, framesPast<370>, restartRotor},
     // 10
@@ -204,12 +200,12 @@ const ScriptStep steps[] = {
     // 13
     {nullptr, [] { return angleAbove(180); }, [] { stopAt(180); }},
     // 14
-    {nullptr, framesPast<370>, [] { glideTo(poseJ); }},
+    {nullptr, framesPast<370>, [] { transitionTo(poseJ); }},
     // 15
     {finishCameraTransition, framesPast<180>,
      [] {
          reverseMotor();
-         glideTo(poseK);
+         transitionTo(poseK);
      }},
     // 16: from here on the rotor turns backwards
     {finishCameraTransition, framesPast<370>, restartRotor},

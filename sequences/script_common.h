@@ -1,0 +1,16 @@
+// What several sequence scripts share: the glide to a named pose and the poses that more than one
+// sequence visits.
+#pragma once
+
+#include "scene/path_builder.h"
+
+// The views of sequence 1, which sequences 2 and 3 visit as well: A from above the battery, B and C
+// from the coil's two sides.
+constexpr CameraPose poseA{0, 1.50999904f, -10.6500015f, 38, -90, 0};
+constexpr CameraPose poseB{0, 0, -10.6500015f, 0, -180, 0};
+constexpr CameraPose poseC{0, 0, -10.6500015f, 0, 0, 0};
+// The oblique view of the commutator motor in sequences 5 and 6.
+constexpr CameraPose poseF{-1.97579896f, 1.75119901f, 65.765976f, -19.0349979f, 54.4350128f, 0};
+
+// Starts the 150-frame glide to `pose` (startCameraTransition with its six values).
+void transitionTo(const CameraPose& pose);

@@ -1,5 +1,5 @@
-// What several sequence scripts share: the glide to a named pose and the poses that more than one
-// sequence visits.
+// What several sequence scripts share: the glide to a named pose, the poses that more than one
+// sequence visits, and the battery turned round.
 #pragma once
 
 #include "scene/path_builder.h"
@@ -14,3 +14,6 @@ constexpr CameraPose poseF{-1.97579896f, 1.75119901f, 65.765976f, -19.0349979f, 
 
 // Starts the 150-frame glide to `pose` (startCameraTransition with its six values).
 void transitionTo(const CameraPose& pose);
+
+// Turns battery 1 round: its plus and minus ends change places.
+void swapBattery();

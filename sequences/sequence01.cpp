@@ -8,8 +8,6 @@
 #include "sequences/script_common.h"
 #include "sequences/setup_common.h"
 
-#include <utility> // Required for: std::swap
-
 void setupSequence1() {
     Scene& s = scene;
     setupPrologue(true);
@@ -62,14 +60,6 @@ void slideMagnetZ(int slot, float target, float by) {
     if (by < 0 ? z < target : z > target) {
         z = target;
     }
-}
-
-// Turns the battery round: its plus and minus ends change places.
-void swapBattery() {
-    Scene& s = scene;
-    std::swap(s.Bat1X1, s.Bat1X2);
-    std::swap(s.Bat1Y1, s.Bat1Y2);
-    std::swap(s.Bat1Z1, s.Bat1Z2);
 }
 
 void batteryAndChargesOn() {

@@ -8,8 +8,7 @@
 #include "sequences/script_common.h"
 #include "sequences/setup_common.h"
 
-#include <cstdio>  // Required for: printf
-#include <utility> // Required for: std::swap
+#include <cstdio> // Required for: printf
 
 void setupSequence4() {
     Scene& s = scene;
@@ -54,14 +53,6 @@ namespace {
 
 // The view straight along the rotor's axis, from far out, in which the rotor's turn shows.
 constexpr CameraPose poseE{0, 0, 95, 0, 90, 0};
-
-// Turns the battery round: its plus and minus ends change places.
-void swapBattery() {
-    Scene& s = scene;
-    std::swap(s.Bat1X1, s.Bat1X2);
-    std::swap(s.Bat1Y1, s.Bat1Y2);
-    std::swap(s.Bat1Z1, s.Bat1Z2);
-}
 
 // The fields of the coil's halves: one short bar in each, poles swapped.
 void magnetsTwoHalves() {

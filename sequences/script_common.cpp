@@ -15,3 +15,28 @@ void swapBattery() {
     std::swap(s.Bat1Y1, s.Bat1Y2);
     std::swap(s.Bat1Z1, s.Bat1Z2);
 }
+
+void paintAfter30Frames() {
+    if (scene.animationFrames > 30) {
+        scene.paintPath += 4;
+    }
+}
+bool paintPast50() {
+    return scene.paintPath > 50;
+}
+void paintTowards1400() {
+    if (scene.paintPath < 1400) {
+        scene.paintPath += 4;
+    }
+}
+bool paintReached1400() {
+    return scene.paintPath >= 1400;
+}
+void paintTowardsWireEnd() {
+    if (scene.paintPath < scene.pathNumber + 120) {
+        scene.paintPath += 4;
+    }
+}
+bool paintReachedWireEnd() {
+    return scene.paintPath >= scene.pathNumber + 120;
+}

@@ -1,5 +1,5 @@
 // What several sequence scripts share: the glide to a named pose, the poses that more than one
-// sequence visits, and the battery turned round.
+// sequence visits, the battery turned round, and the painting of the wire in sequences 1 and 2.
 #pragma once
 
 #include "scene/path_builder.h"
@@ -17,3 +17,14 @@ void transitionTo(const CameraPose& pose);
 
 // Turns battery 1 round: its plus and minus ends change places.
 void swapBattery();
+
+// The painting of the wire in steps 1 to 3 of sequences 1 and 2, as every-frame actions, exit tests
+// and actions tested instead. Step 1 paints from its 31st frame and ends on the 13th increment. The
+// bounds of steps 2 and 3 are tested instead of painting, so each advances on the frame after the one
+// that reaches its bound: 338 frames for step 2, 2952 for step 3.
+void paintAfter30Frames();
+bool paintPast50();
+void paintTowards1400();
+bool paintReached1400();
+void paintTowardsWireEnd();
+bool paintReachedWireEnd();

@@ -44,36 +44,9 @@ void setupSequence2() {
 
 namespace {
 
-// The painting of the wire, as in sequence 1. Step 1 paints from its 31st frame and ends on the
-// 13th increment. The bounds of steps 2 and 3 are tested instead of painting, so each advances on
-// the frame after the one that reaches its bound: 338 frames for step 2, 2952 for step 3.
-void paintAfter30Frames() {
-    if (scene.animationFrames > 30) {
-        scene.paintPath += 4;
-    }
-}
-bool paintPast50() {
-    return scene.paintPath > 50;
-}
-void paintTowards1400() {
-    if (scene.paintPath < 1400) {
-        scene.paintPath += 4;
-    }
-}
-bool paintReached1400() {
-    return scene.paintPath >= 1400;
-}
-void paintTowardsWireEnd() {
-    if (scene.paintPath < scene.pathNumber + 120) {
-        scene.paintPath += 4;
-    }
-}
-bool paintReachedWireEnd() {
-    return scene.paintPath >= scene.pathNumber + 120;
-}
-
 // Rows: every-frame action, exit test, entry actions of the next step, action tested instead.
 const ScriptStep steps[] = {
+    // Steps 1 to 3 paint the wire (script_common.h) while the camera visits B and A.
     /* 1 */ {paintAfter30Frames, paintPast50, [] { transitionTo(poseB); }},
     /* 2 */
     {finishCameraTransition, paintReached1400, [] { transitionTo(poseA); }, paintTowards1400},

@@ -1,9 +1,20 @@
 // The script operations that several sequences share.
 #include "sequences/script_common.h"
 
+#include "draw/backend.h"
+#include "draw/cylinder.h"
 #include "frame/script.h"
 
 #include <utility> // Required for: std::swap
+
+namespace {
+
+// A cover over a lead from x - 0.5 to x = 3 at (y, z).
+void coverLead(float x, float y, float z) {
+    drawCylinder(x - 0.5f, y, z, 3, y, z, 0.2001f, 0.2001f, 16, 1);
+}
+
+} // namespace
 
 void transitionTo(const CameraPose& pose) {
     startCameraTransition(pose.translateX, pose.translateY, pose.translateZ, pose.rotX, pose.rotY, pose.rotZ);
@@ -39,4 +50,18 @@ void paintTowardsWireEnd() {
 }
 bool paintReachedWireEnd() {
     return scene.paintPath >= scene.pathNumber + 120;
+}
+
+void coverFirstCoilLeads() {
+    const Scene& s = scene;
+    gfx().lightColor(lightWhite1);
+    coverLead(s.Bat1X1, s.Bat1Y1, s.Bat1Z1);
+    coverLead(s.Bat1X2, s.Bat1Y2, s.Bat1Z2);
+}
+
+void coverSecondCoilLeads() {
+    const Scene& s = scene;
+    gfx().lightColor(lightBlue2);
+    coverLead(s.Bat1X1, s.Bat1Z1, s.Bat1Y1);
+    coverLead(s.Bat1X2, s.Bat1Z2, s.Bat1Y2);
 }

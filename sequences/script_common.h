@@ -1,5 +1,6 @@
 // What several sequence scripts share: the glide to a named pose, the poses that more than one
-// sequence visits, the battery turned round, and the painting of the wire in sequences 1 and 2.
+// sequence visits, the battery turned round, the painting of the wire in sequences 1 and 2, and
+// the covers over the commutator leads.
 #pragma once
 
 #include "scene/path_builder.h"
@@ -28,3 +29,9 @@ void paintTowards1400();
 bool paintReached1400();
 void paintTowardsWireEnd();
 bool paintReachedWireEnd();
+
+// Covers over the leads between the commutator bars and x = 3: closed cylinders of radius 0.2001,
+// 0.0001 thicker than the wire so that they hide it, drawn in the rotor's frame. White over the first
+// coil's leads; light blue over the second coil's, which lie a quarter turn on (y and z exchanged).
+void coverFirstCoilLeads();
+void coverSecondCoilLeads();

@@ -2,8 +2,6 @@
 // stopped at about 45 and 225 degrees, then running.
 #include "sequences/sequence_list.h"
 
-#include "draw/backend.h"
-#include "draw/cylinder.h"
 #include "frame/script.h"
 #include "scene/scene.h"
 #include "sequences/script_common.h"
@@ -84,15 +82,6 @@ const CameraPose poseG{0, 0, 40, 0, 90, 0};
 const CameraPose poseH{0, 0, 140, 0, 90, 0};
 const CameraPose poseI{0, 0.79f, 27.1501961f, 0, 90, 0};
 
-// White covers over the two leads between the commutator bars and the coil, 0.0001 thicker than
-// the wire so that they hide it.
-void drawLeadCovers() {
-    const Scene& s = scene;
-    gfx().lightColor(lightWhite1);
-    drawCylinder(s.Bat1X1 - 0.5f, s.Bat1Y1, s.Bat1Z1, 3, s.Bat1Y1, s.Bat1Z1, 0.2001f, 0.2001f, 16, 1);
-    drawCylinder(s.Bat1X2 - 0.5f, s.Bat1Y2, s.Bat1Z2, 3, s.Bat1Y2, s.Bat1Z2, 0.2001f, 0.2001f, 16, 1);
-}
-
 void restartRotor() {
     scene.enableMotorRot = 1;
     scene.MotorRotSpeed = scene.MotorRotSpeedOld;
@@ -152,6 +141,7 @@ const ScriptStep steps[] = {
 } // namespace
 
 void scriptSequence5() {
-    drawLeadCovers();
+    // Over the two leads between the commutator bars and the coil.
+    coverFirstCoilLeads();
     runScriptSteps(steps);
 }

@@ -2,8 +2,6 @@
 // four-segment commutator; stops at 90, 135 and 180 degrees, then runs reversed.
 #include "sequences/sequence_list.h"
 
-#include "draw/backend.h"
-#include "draw/cylinder.h"
 #include "frame/script.h"
 #include "scene/scene.h"
 #include "sequences/script_common.h"
@@ -105,23 +103,6 @@ namespace {
 const CameraPose poseJ{0, 0.919999003f, 30.4489288f, 0, 90, 0};
 const CameraPose poseK{0, 0, 190, 0, 90, 0};
 
-void leadCover(float x1, float y1, float z1, float x2, float y2, float z2) {
-    drawCylinder(x1, y1, z1, x2, y2, z2, 0.2001f, 0.2001f, 16, 1);
-}
-
-// Covers over the leads between the commutator bars and x = 3, 0.0001 thicker than the wire:
-// white over coil 1's, and light blue over coil 2's, which lie a quarter turn on (y and z
-// exchanged).
-void drawLeadCovers() {
-    const Scene& s = scene;
-    gfx().lightColor(lightWhite1);
-    leadCover(s.Bat1X1 - 0.5f, s.Bat1Y1, s.Bat1Z1, 3, s.Bat1Y1, s.Bat1Z1);
-    leadCover(s.Bat1X2 - 0.5f, s.Bat1Y2, s.Bat1Z2, 3, s.Bat1Y2, s.Bat1Z2);
-    gfx().lightColor(lightBlue2);
-    leadCover(s.Bat1X1 - 0.5f, s.Bat1Z1, s.Bat1Y1, 3, s.Bat1Z1, s.Bat1Y1);
-    leadCover(s.Bat1X2 - 0.5f, s.Bat1Z2, s.Bat1Y2, 3, s.Bat1Z2, s.Bat1Y2);
-}
-
 // A stop holds the rotor at exactly `angle`, whatever it had overshot to; enableMotorRot stays 1
 // throughout, only the speed goes to 0.
 void stopAt(float angle) {
@@ -216,6 +197,8 @@ const ScriptStep steps[] = {
 } // namespace
 
 void scriptSequence6() {
-    drawLeadCovers();
+    // Over both coils' leads, on every frame before the step tests.
+    coverFirstCoilLeads();
+    coverSecondCoilLeads();
     runScriptSteps(steps);
 }

@@ -2,10 +2,9 @@
 // and traced again, and the rotor swings.
 #include "sequences/sequence_list.h"
 
-#include "draw/backend.h"
-#include "draw/cylinder.h"
 #include "frame/script.h"
 #include "scene/scene.h"
+#include "sequences/script_common.h"
 #include "sequences/setup_common.h"
 
 namespace {
@@ -104,23 +103,6 @@ namespace {
 // The swing about 135 degrees: the speed changes by the single-precision 0.001 per frame.
 const float speedChange = 0.001f;
 const float swingCentre = 135;
-
-void leadCover(float x1, float y1, float z1, float x2, float y2, float z2) {
-    drawCylinder(x1, y1, z1, x2, y2, z2, 0.2001f, 0.2001f, 16, 1);
-}
-
-// Covers over the leads between the commutator bars and x = 3, 0.0001 thicker than the wire:
-// white over coil 1's, and light blue over coil 2's, which lie a quarter turn on (y and z
-// exchanged).
-void drawLeadCovers() {
-    const Scene& s = scene;
-    gfx().lightColor(lightWhite1);
-    leadCover(s.Bat1X1 - 0.5f, s.Bat1Y1, s.Bat1Z1, 3, s.Bat1Y1, s.Bat1Z1);
-    leadCover(s.Bat1X2 - 0.5f, s.Bat1Y2, s.Bat1Z2, 3, s.Bat1Y2, s.Bat1Z2);
-    gfx().lightColor(lightBlue2);
-    leadCover(s.Bat1X1 - 0.5f, s.Bat1Z1, s.Bat1Y1, 3, s.Bat1Z1, s.Bat1Y1);
-    leadCover(s.Bat1X2 - 0.5f, s.Bat1Z2, s.Bat1Y2, 3, s.Bat1Z2, s.Bat1Y2);
-}
 
 // Tracing coil 2: from frame 371 the paint front moves 60 segments a frame; it reaches the end of
 // the wire on frame 598 (228 strokes cover 13637 segments).
@@ -230,6 +212,8 @@ const ScriptStep steps[] = {
 } // namespace
 
 void scriptSequence7() {
-    drawLeadCovers();
+    // Over both coils' leads, on every frame before the step tests.
+    coverFirstCoilLeads();
+    coverSecondCoilLeads();
     runScriptSteps(steps);
 }

@@ -2,10 +2,9 @@
 // backwards.
 #include "sequences/sequence_list.h"
 
-#include "draw/cylinder.h"
-#include "draw/backend.h"
 #include "frame/script.h"
 #include "scene/scene.h"
+#include "sequences/script_common.h"
 #include "sequences/setup_common.h"
 
 namespace {
@@ -108,28 +107,6 @@ namespace {
 // The rotor turns backwards: the single-precision negative of sequence 9's speed, degrees per frame.
 const float rotorSpeed = -0.3243243f;
 
-// A cover over a lead from x - 0.5 to x = 3 at (y, z): a closed cylinder just thicker than the wire
-// (0.2).
-void coverLead(float x, float y, float z) {
-    const float coverRadius = 0.2001f;
-    drawCylinder(x - 0.5f, y, z, 3, y, z, coverRadius, coverRadius, 16, 1);
-}
-
-// The covers over the leads between the commutator and x = 3: wire 1's white pair only once the
-// painting is over (from step 5); wire 2's pale blue pair, wire 1's with y and z exchanged, on every
-// frame.
-void drawLeadCovers() {
-    const Scene& s = scene;
-    if (s.animationStep > 4) {
-        gfx().lightColor(lightWhite1);
-        coverLead(s.Bat1X1, s.Bat1Y1, s.Bat1Z1);
-        coverLead(s.Bat1X2, s.Bat1Y2, s.Bat1Z2);
-    }
-    gfx().lightColor(lightBlue2);
-    coverLead(s.Bat1X1, s.Bat1Z1, s.Bat1Y1);
-    coverLead(s.Bat1X2, s.Bat1Z2, s.Bat1Y2);
-}
-
 // Keeps every charge and coil magnet out of sight, and takes from the commutator the two switches
 // that would show them again on the next frame.
 void hideChargesAndCoilMagnets() {
@@ -222,6 +199,10 @@ const ScriptStep steps[] = {
 } // namespace
 
 void scriptSequence10() {
-    drawLeadCovers();
+    // Wire 1's white covers only once the painting is over (from step 5); wire 2's on every frame.
+    if (scene.animationStep > 4) {
+        coverFirstCoilLeads();
+    }
+    coverSecondCoilLeads();
     runScriptSteps(steps);
 }

@@ -65,3 +65,8 @@ void coverSecondCoilLeads() {
     coverLead(s.Bat1X1, s.Bat1Z1, s.Bat1Y1);
     coverLead(s.Bat1X2, s.Bat1Z2, s.Bat1Y2);
 }
+
+void turnRotorAt(float speed) {
+    scene.MotorRotSpeed = speed;
+    scene.enableMotorRot = 1;
+}

@@ -1,6 +1,6 @@
 // What several sequence scripts share: the glide to a named pose, the poses that more than one
-// sequence visits, the battery turned round, the painting of the wire in sequences 1 and 2, and
-// the covers over the commutator leads.
+// sequence visits, the battery turned round, the painting of the wire in sequences 1 and 2, the
+// covers over the commutator leads and the rotor's start.
 #pragma once
 
 #include "scene/path_builder.h"
@@ -35,3 +35,10 @@ bool paintReachedWireEnd();
 // coil's leads; light blue over the second coil's, which lie a quarter turn on (y and z exchanged).
 void coverFirstCoilLeads();
 void coverSecondCoilLeads();
+
+// The speed of the running motor in sequences 5, 6, 9 and 10 (backwards in 10), degrees per frame:
+// the single-precision 0.32432431, about 519 degrees in 1600 frames and 240 in 740.
+constexpr float motorRunSpeed = 0.3243243f;
+
+// Switches the rotation on at `speed` degrees per frame; the sign gives the direction.
+void turnRotorAt(float speed);

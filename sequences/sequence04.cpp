@@ -108,11 +108,6 @@ void coilFieldsShown(int swapped) {
     s.enableMagnet[1] = 1;
 }
 
-void rotorOnAt(float speed) {
-    scene.MotorRotSpeed = speed;
-    scene.enableMotorRot = 1;
-}
-
 void rotorOff() {
     scene.enableMotorRot = 0;
 }
@@ -159,10 +154,10 @@ const ScriptStep steps[] = {
     /* 9 */ {nullptr, framesPast<400>, magnetsFixedPair},
     /* 10 */ {nullptr, framesPast<30>, [] { transitionTo(poseE); }},
     // The rotor is turned a little by hand, to 10 degrees, and held there.
-    /* 11 */ {finishCameraTransition, framesPast<400>, [] { rotorOnAt(0.1f); }},
+    /* 11 */ {finishCameraTransition, framesPast<400>, [] { turnRotorAt(0.1f); }},
     /* 12 */ {nullptr, rotorAbove<10>, rotorOff},
     // Released: it swings to 180, overshoots to and fro and is set to rest at 180.
-    /* 13 */ {nullptr, framesPast<400>, [] { rotorOnAt(0); }},
+    /* 13 */ {nullptr, framesPast<400>, [] { turnRotorAt(0); }},
     /* 14 */ {nullptr, speedAtLeast<50>, nullptr, speedUp},
     /* 15 */ {nullptr, rotorAbove<180>},
     /* 16 */ {nullptr, speedAtMost<-30>, nullptr, slowDown},
@@ -182,9 +177,9 @@ const ScriptStep steps[] = {
     /* 24 */ {nullptr, framesPast<400>, currentOff},
     /* 25 */ {nullptr, framesPast<30>, [] { currentOnReversed(1); }},
     /* 26 */ {nullptr, framesPast<400>, [] { coilFieldsShown(0); }},
-    /* 27 */ {nullptr, framesPast<400>, [] { rotorOnAt(0.1f); }},
+    /* 27 */ {nullptr, framesPast<400>, [] { turnRotorAt(0.1f); }},
     /* 28 */ {nullptr, rotorAbove<190>, rotorOff},
-    /* 29 */ {nullptr, framesPast<400>, [] { rotorOnAt(0); }},
+    /* 29 */ {nullptr, framesPast<400>, [] { turnRotorAt(0); }},
     /* 30 */ {nullptr, speedAtLeast<50>, nullptr, speedUp},
     /* 31 */ {nullptr, rotorAbove<360>},
     // The speed is left at -0.01 while the rotor is off; step 36 sets it to 0.
@@ -193,7 +188,7 @@ const ScriptStep steps[] = {
     /* 33 */ {nullptr, framesPast<400>, currentOff},
     /* 34 */ {nullptr, framesPast<33>, [] { currentOnReversed(0); }},
     /* 35 */ {nullptr, framesPast<400>, [] { coilFieldsShown(1); }},
-    /* 36 */ {nullptr, framesPast<400>, [] { rotorOnAt(0); }},
+    /* 36 */ {nullptr, framesPast<400>, [] { turnRotorAt(0); }},
     /* 37 */ {nullptr, speedAtLeast<50>, nullptr, speedUp},
     /* 38 */ {nullptr, rotorAbove<540>},
     /* 39 */ {nullptr, speedAtMost<0>, rotorOff, slowDown},

@@ -73,18 +73,13 @@ void setupSequence5() {
 
 namespace {
 
-// The rotor's speed while it turns: 0.3243243 is the single-precision 0.32432431, about 519
-// degrees in 1600 frames.
-const float rotorSpeed = 0.3243243f;
-
 // Camera poses of the script besides F (script_common.h).
 const CameraPose poseG{0, 0, 40, 0, 90, 0};
 const CameraPose poseH{0, 0, 140, 0, 90, 0};
 const CameraPose poseI{0, 0.79f, 27.1501961f, 0, 90, 0};
 
 void restartRotor() {
-    scene.enableMotorRot = 1;
-    scene.MotorRotSpeed = scene.MotorRotSpeedOld;
+    turnRotorAt(scene.MotorRotSpeedOld);
 }
 
 // The angle windows are strict on both sides and read reduced copies of the rotor angle.
@@ -98,8 +93,7 @@ const ScriptStep steps[] = {
     {[] {
          finishCameraTransition();
          if (scene.animationFrames > 180) {
-             scene.enableMotorRot = 1;
-             scene.MotorRotSpeed = rotorSpeed;
+             turnRotorAt(motorRunSpeed);
          }
      },
      [] {

@@ -77,7 +77,7 @@ void setupSequence6() {
     s.Bat2Z2 = 4.0f;
     s.enableBattery2 = 1;
     s.enableMotorRot = 1;
-    s.MotorRotSpeed = 0.3243243f;
+    s.MotorRotSpeed = motorRunSpeed;
     switchOrthoOn();
     s.radius = 2.0f;
     s.maxPathCorners = 8;

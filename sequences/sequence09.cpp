@@ -4,6 +4,7 @@
 
 #include "frame/script.h"
 #include "scene/scene.h"
+#include "sequences/script_common.h"
 #include "sequences/setup_common.h"
 
 namespace {
@@ -56,7 +57,7 @@ void setupSequence9() {
     s.enableBattery2 = 1;
     s.MotorRotX = 0;
     s.enableMotorRot = 1;
-    s.MotorRotSpeed = 0.3243243f;
+    s.MotorRotSpeed = motorRunSpeed;
     switchOrthoOn();
     s.maxPathCorners = 6;
     s.radius = 2.0f;
@@ -97,10 +98,6 @@ void setupSequence9() {
 
 namespace {
 
-// The rotor's speed while it turns, degrees per frame: the set-up's single-precision constant, at
-// which 740 frames turn the rotor by 240 degrees.
-const float rotorSpeed = 0.3243243f;
-
 // Both bounds strict: the rotor stops on the first frame past the clock bound on which its reduced
 // angle lies inside, however often it passed the window before.
 bool rotorInStopWindow() {
@@ -111,8 +108,7 @@ bool rotorInStopWindow() {
 // Restarts on the frame with clock value 740 exactly, so that the rotor first moves on the 741st.
 void restartRotorAfterRest() {
     if (scene.animationFrames == 740) {
-        scene.enableMotorRot = 1;
-        scene.MotorRotSpeed = rotorSpeed;
+        turnRotorAt(motorRunSpeed);
     }
 }
 

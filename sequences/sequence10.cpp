@@ -104,9 +104,6 @@ void setupSequence10() {
 
 namespace {
 
-// The rotor turns backwards: the single-precision negative of sequence 9's speed, degrees per frame.
-const float rotorSpeed = -0.3243243f;
-
 // Keeps every charge and coil magnet out of sight, and takes from the commutator the two switches
 // that would show them again on the next frame.
 void hideChargesAndCoilMagnets() {
@@ -189,8 +186,7 @@ const ScriptStep steps[] = {
          s.enableSwapMagnet[4] = 0;
          s.enableSwapMagnet[5] = 0;
          s.enableSwapPolarity2 = 1;
-         s.enableMotorRot = 1;
-         s.MotorRotSpeed = rotorSpeed;
+         turnRotorAt(-motorRunSpeed);
      }},
     // 8: the motor runs.
     {nullptr, framesPast<1600>, endSequence},

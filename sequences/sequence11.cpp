@@ -4,6 +4,7 @@
 
 #include "frame/script.h"
 #include "scene/scene.h"
+#include "sequences/script_common.h"
 #include "sequences/setup_common.h"
 
 void setupSequence11() {
@@ -65,11 +66,6 @@ void showCircuitAndMagnets() {
     s.enableMagnet[2] = 2;
     placeMagnet(3, 0, 0, 7.5f, 2.6f, 0.7f, 0);
     s.enableMagnet[3] = 2;
-}
-
-void turnRotorAt(float speed) {
-    scene.MotorRotSpeed = speed;
-    scene.enableMotorRot = 1;
 }
 
 // The rotor turns in the drawing phases before the script, so a rotor switched on by an advance

@@ -56,13 +56,9 @@ constexpr CameraPose poseE{0, 0, 95, 0, 90, 0};
 
 // The fields of the coil's halves: one short bar in each, poles swapped.
 void magnetsTwoHalves() {
-    Scene& s = scene;
-    placeMagnet(0, 0, 0, -3.25f, 1.1f, 2.95f, 0);
-    placeMagnet(1, 0, 0, 3.25f, 1.1f, 2.95f, 0);
-    s.enableMagnet[0] = 1;
-    s.enableMagnet[1] = 1;
-    s.enableSwapMagnet[0] = 1;
-    s.enableSwapMagnet[1] = 1;
+    placeCoilMagnets(0, 3.25f, 0);
+    scene.enableMagnet[0] = 1;
+    scene.enableMagnet[1] = 1;
 }
 
 // Both halves' fields as one long bar in slot 0, whose state and pole flag stay as they are.
@@ -73,13 +69,7 @@ void magnetsOneBar() {
 
 // The two stationary magnets on the z axis, beyond the coil's ends.
 void magnetsFixedPair() {
-    Scene& s = scene;
-    placeMagnet(2, 0, 0, -7.5f, 2.6f, 0.7f, 0);
-    placeMagnet(3, 0, 0, 7.5f, 2.6f, 0.7f, 0);
-    s.enableMagnet[2] = 2;
-    s.enableMagnet[3] = 2;
-    s.enableSwapMagnet[2] = 0;
-    s.enableSwapMagnet[3] = 0;
+    placeStationaryMagnets(7.5f);
 }
 
 // The current off: no battery signs, charges at rest, the coil's fields gone.

@@ -16,17 +16,9 @@ void setupSequence5() {
     s.positronMinusPos = 95;
     s.enableCommutator = 1;
     // The fields of the two coil halves; the commutator contact switches them on and off.
-    placeMagnet(0, 0, 0, -3.25f, 1.1f, 2.95f, 0);
-    s.enableSwapMagnet[0] = 1;
-    placeMagnet(1, 0, 0, 3.25f, 1.1f, 2.95f, 0);
-    s.enableSwapMagnet[1] = 1;
+    placeCoilMagnets(0, 3.25f, 0);
     // The fixed pair.
-    placeMagnet(2, 0, 0, -7.5f, 2.6f, 0.7f, 0);
-    s.enableMagnet[2] = 2;
-    s.enableSwapMagnet[2] = 0;
-    placeMagnet(3, 0, 0, 7.5f, 2.6f, 0.7f, 0);
-    s.enableMagnet[3] = 2;
-    s.enableSwapMagnet[3] = 0;
+    placeStationaryMagnets(7.5f);
     // Battery 1 marks the centres of the commutator bars; battery 2 is the supply.
     s.Bat1X1 = 5.7f;
     s.Bat1Y1 = 0;

@@ -67,12 +67,7 @@ void setupSequence9() {
     s.enableSwapMagnet[0] = 1;
     placeMagnet(1, 0, 0, -5.0f, 1.1f, 2.95f, 120);
     s.enableSwapMagnet[1] = 1;
-    placeMagnet(2, 0, 0, -9.5f, 2.6f, 0.7f, 0);
-    s.enableMagnet[2] = 2;
-    s.enableSwapMagnet[2] = 0;
-    placeMagnet(3, 0, 0, 9.5f, 2.6f, 0.7f, 0);
-    s.enableMagnet[3] = 2;
-    s.enableSwapMagnet[3] = 0;
+    placeStationaryMagnets(9.5f);
     placeMagnet(4, 0, 0, -5.1f, 1.1f, 2.95f, 240);
     s.enableSwapMagnet[4] = 1;
 

@@ -71,20 +71,9 @@ void setupSequence10() {
     s.radius = 2.0f;
     // The fields of coil 1 (slots 0, 1) and coil 2 (slots 4, 5, turned with it), switched by the
     // commutator contacts; the stationary pair in slots 2 and 3.
-    placeMagnet(0, 0, 0, -5.1f, 1.1f, 2.95f, 0);
-    s.enableSwapMagnet[0] = 1;
-    placeMagnet(1, 0, 0, 5.1f, 1.1f, 2.95f, 0);
-    s.enableSwapMagnet[1] = 1;
-    placeMagnet(2, 0, 0, -9.5f, 2.6f, 0.7f, 0);
-    s.enableMagnet[2] = 2;
-    s.enableSwapMagnet[2] = 0;
-    placeMagnet(3, 0, 0, 9.5f, 2.6f, 0.7f, 0);
-    s.enableMagnet[3] = 2;
-    s.enableSwapMagnet[3] = 0;
-    placeMagnet(4, 0, 0, -5.25f, 1.1f, 2.95f, 90);
-    s.enableSwapMagnet[4] = 1;
-    placeMagnet(5, 0, 0, 5.25f, 1.1f, 2.95f, 90);
-    s.enableSwapMagnet[5] = 1;
+    placeCoilMagnets(0, 5.1f, 0);
+    placeStationaryMagnets(9.5f);
+    placeCoilMagnets(4, 5.25f, 90);
 
     const Point3 start{s.Bat1X1, s.Bat1Y1, s.Bat1Z1};
     // The wires of sequence 7; here the painted wire 1 logs its corners.

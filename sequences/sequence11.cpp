@@ -56,12 +56,10 @@ void showCircuitAndMagnets() {
     s.enablePositrons = 1;
     s.enablePositronMovement = 1;
     s.enableSwapPolarity = 0;
-    placeMagnet(0, 0, 0, -3.25f, 1.1f, 2.95f, 0);
+    placeCoilMagnets(0, 3.25f, 0);
     s.enableMagnet[0] = 1;
-    s.enableSwapMagnet[0] = 1;
-    placeMagnet(1, 0, 0, 3.25f, 1.1f, 2.95f, 0);
     s.enableMagnet[1] = 1;
-    s.enableSwapMagnet[1] = 1;
+    // The stationary pair of sequence 4; its pole flags are not written here.
     placeMagnet(2, 0, 0, -7.5f, 2.6f, 0.7f, 0);
     s.enableMagnet[2] = 2;
     placeMagnet(3, 0, 0, 7.5f, 2.6f, 0.7f, 0);

@@ -87,3 +87,21 @@ void placeMagnet(int slot, float x, float y, float z, float size, float length, 
     scene.MagnetL[slot] = length;
     scene.MagnetRot[slot] = turn;
 }
+
+void placeCoilMagnets(int slot, float distance, float turn) {
+    Scene& s = scene;
+    placeMagnet(slot, 0, 0, -distance, 1.1f, 2.95f, turn);
+    s.enableSwapMagnet[slot] = 1;
+    placeMagnet(slot + 1, 0, 0, distance, 1.1f, 2.95f, turn);
+    s.enableSwapMagnet[slot + 1] = 1;
+}
+
+void placeStationaryMagnets(float distance) {
+    Scene& s = scene;
+    placeMagnet(2, 0, 0, -distance, 2.6f, 0.7f, 0);
+    s.enableMagnet[2] = 2;
+    s.enableSwapMagnet[2] = 0;
+    placeMagnet(3, 0, 0, distance, 2.6f, 0.7f, 0);
+    s.enableMagnet[3] = 2;
+    s.enableSwapMagnet[3] = 0;
+}

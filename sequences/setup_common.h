@@ -73,5 +73,13 @@ template <int N> void buildWire(PathBuilder& builder, const WireRow (&rows)[N]) 
 // (degrees about x); its state and pole flag are left as they are.
 void placeMagnet(int slot, float x, float y, float z, float size, float length, float turn);
 
+// The bar magnets that stand for a coil's field: slots `slot` and `slot` + 1 at z = −distance and
+// +distance (size 1.1, length 2.95), turned by `turn` degrees about x with the coil, poles swapped.
+// Their states are left to the script or to the commutator.
+void placeCoilMagnets(int slot, float distance, float turn);
+// The stationary pair beyond the coil ends: slots 2 and 3 at z = −distance and +distance (size 2.6,
+// length 0.7), in state 2, which stays put while the rotor turns, with plain poles.
+void placeStationaryMagnets(float distance);
+
 // enableOrtho on, and the projection rebuilt for the full-screen size so that it takes effect.
 void switchOrthoOn();

@@ -13,12 +13,7 @@ void setupSequence1() {
     setupPrologue(true);
 
     s.radius = 2.0f;
-    s.Bat1X1 = 4;
-    s.Bat1Y1 = -s.radius;
-    s.Bat1Z1 = -0.5f;
-    s.Bat1X2 = 4;
-    s.Bat1Y2 = -2;
-    s.Bat1Z2 = 0.5f;
+    placeBattery({4, -s.radius, -0.5f}, {4, -2, 0.5f});
 
     const float coilPitch = 0.5f;
     const double coilBottom = coilLowerEnd(coilPitch, 0);

@@ -16,12 +16,7 @@ void setupSequence3() {
 
     s.enableGoldenWire = 1;
     s.radius = 2.0f;
-    s.Bat1X1 = 4;
-    s.Bat1Y1 = -s.radius;
-    s.Bat1Z1 = -0.5f;
-    s.Bat1X2 = 4;
-    s.Bat1Y2 = -2;
-    s.Bat1Z2 = 0.5f;
+    placeBattery({4, -s.radius, -0.5f}, {4, -2, 0.5f});
 
     const float coilPitch = 0.35f;
     // The bound is −3.49999994; the snap stores it rounded, −3.5.

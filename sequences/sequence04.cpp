@@ -17,12 +17,7 @@ void setupSequence4() {
     s.enableAxis = 0;
     switchOrthoOn();
     s.radius = 2.0f;
-    s.Bat1X1 = 4;
-    s.Bat1Y1 = 0;
-    s.Bat1Z1 = -0.7f;
-    s.Bat1X2 = 4;
-    s.Bat1Y2 = 0;
-    s.Bat1Z2 = 0.7f;
+    placeBattery({4, 0, -0.7f}, {4, 0, 0.7f});
     s.maxPathCorners = 8;
 
     const float coilPitch = 0.5f;

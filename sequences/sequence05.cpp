@@ -20,19 +20,8 @@ void setupSequence5() {
     // The fixed pair.
     placeStationaryMagnets(7.5f);
     // Battery 1 marks the centres of the commutator bars; battery 2 is the supply.
-    s.Bat1X1 = 5.7f;
-    s.Bat1Y1 = 0;
-    s.Bat1Z1 = -0.4f;
-    s.Bat1X2 = 5.7f;
-    s.Bat1Y2 = 0;
-    s.Bat1Z2 = 0.4f;
-    s.Bat2X1 = 6.2f;
-    s.Bat2Y1 = -2.5f;
-    s.Bat2Z1 = -4.0f;
-    s.Bat2X2 = 6.2f;
-    s.Bat2Y2 = -2.5f;
-    s.Bat2Z2 = 4.0f;
-    s.enableBattery2 = 1;
+    placeBattery({5.7f, 0, -0.4f}, {5.7f, 0, 0.4f});
+    placeSupplyBattery();
     s.enableMotorRot = 0;
     s.MotorRotSpeed = 0;
     s.positronStep = 2;

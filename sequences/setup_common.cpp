@@ -105,3 +105,24 @@ void placeStationaryMagnets(float distance) {
     s.enableMagnet[3] = 2;
     s.enableSwapMagnet[3] = 0;
 }
+
+void placeBattery(const Point3& first, const Point3& second) {
+    Scene& s = scene;
+    s.Bat1X1 = first.x;
+    s.Bat1Y1 = first.y;
+    s.Bat1Z1 = first.z;
+    s.Bat1X2 = second.x;
+    s.Bat1Y2 = second.y;
+    s.Bat1Z2 = second.z;
+}
+
+void placeSupplyBattery() {
+    Scene& s = scene;
+    s.Bat2X1 = s.Bat1X1 + 0.5f;
+    s.Bat2Y1 = -2.5f;
+    s.Bat2Z1 = -4.0f;
+    s.Bat2X2 = s.Bat1X2 + 0.5f;
+    s.Bat2Y2 = -2.5f;
+    s.Bat2Z2 = 4.0f;
+    s.enableBattery2 = 1;
+}

@@ -73,6 +73,13 @@ template <int N> void buildWire(PathBuilder& builder, const WireRow (&rows)[N]) 
 // (degrees about x); its state and pole flag are left as they are.
 void placeMagnet(int slot, float x, float y, float z, float size, float length, float turn);
 
+// Battery 1's two points, (Bat1X1, Bat1Y1, Bat1Z1) and (Bat1X2, Bat1Y2, Bat1Z2): the battery's
+// ends, or the centres of the commutator bars where a commutator feeds the rotor.
+void placeBattery(const Point3& first, const Point3& second);
+// Battery 2, the fixed supply beside the commutator, shown: its points 0.5 beyond battery 1's in x
+// (6.2 for bars at 5.7), at y = −2.5 and z = −4 and 4. Battery 1 is placed first.
+void placeSupplyBattery();
+
 // The bar magnets that stand for a coil's field: slots `slot` and `slot` + 1 at z = −distance and
 // +distance (size 1.1, length 2.95), turned by `turn` degrees about x with the coil, poles swapped.
 // Their states are left to the script or to the commutator.

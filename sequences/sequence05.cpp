@@ -29,24 +29,10 @@ void setupSequence5() {
     s.radius = 2.0f;
     s.maxPathCorners = 8;
 
-    const float coilPitch = 0.5f;
     const float coilGap = 0.5f;
-    const double coilBottom = coilLowerEnd(coilPitch, coilGap);
-    const double rise = coilRise(coilPitch);
     PathBuilder wire = makePathBuilder(mainWire(), {s.Bat1X1, s.Bat1Y1, s.Bat1Z1});
-    // The wire of sequence 4, from commutator bar 1 to bar 2.
-    const WireRow rows[] = {
-        {runDown(Axis::x, 3), snapTo(3), corner(0)},
-        {runDown(Axis::z, coilBottom), snapTo(coilBottom), corner(1)},
-        {runDown(Axis::x, s.radius), snapTo(s.radius), corner(2)},
-        {windUp(windingAngleStep, piTimes(19.5), rise, wire.overlap), noSnap, corner(3)},
-        {runUp(Axis::z, coilGap), snapTo(coilGap), corner(4)},
-        {windUp(piTimes(19.5), piTimes(40), rise, wire.overlap), noSnap, corner(5)},
-        {runUp(Axis::x, 3), snapTo(3), corner(6)},
-        {runDown(Axis::z, s.Bat1Z2), snapTo(s.Bat1Z2), corner(7)},
-        {runUp(Axis::x, s.Bat1X2), snapTo(s.Bat1X2), totalLine},
-    };
-    buildWire(wire, rows);
+    // The wire of sequence 4, from commutator bar 1 to bar 2, with its total line.
+    buildSplitCoilWire(wire, coilGap, piTimes(19.5), wire.overlap, WireLines::total);
 
     spaceCharges(s.positron, &s.lastPositronActive, s.pathNumber, 90, 185);
     setupEpilogue({0, 0, 85, 0, 90, 0});

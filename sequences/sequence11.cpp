@@ -16,24 +16,10 @@ void setupSequence11() {
     placeBattery({4, 0, -0.7f}, {4, 0, 0.7f});
     s.maxPathCorners = 8;
 
-    const float coilPitch = 0.5f;
     const float coilGap = 0.5f;
-    const double coilBottom = coilLowerEnd(coilPitch, coilGap);
-    const double rise = coilRise(coilPitch);
     PathBuilder wire = makePathBuilder(mainWire(), {s.Bat1X1, s.Bat1Y1, s.Bat1Z1});
     // The lower half climbs to z ≈ −0.625, the straight piece to 0.5, the upper half to ≈ 5.624.
-    const WireRow rows[] = {
-        {runDown(Axis::x, 3), snapTo(3), corner(0)},
-        {runDown(Axis::z, coilBottom), snapTo(coilBottom), corner(1)},
-        {runDown(Axis::x, s.radius), snapTo(s.radius), corner(2)},
-        {windUp(windingAngleStep, piTimes(19.5), rise, wire.overlap), noSnap, corner(3)},
-        {runUp(Axis::z, coilGap), snapTo(coilGap), corner(4)},
-        {windUp(piTimes(19.5), piTimes(40), rise, wire.overlap), noSnap, corner(5)},
-        {runUp(Axis::x, 3), snapTo(3), corner(6)},
-        {runDown(Axis::z, s.Bat1Z2), snapTo(s.Bat1Z2), corner(7)},
-        {runUp(Axis::x, s.Bat1X2), noSnap, nothingAfter},
-    };
-    buildWire(wire, rows);
+    buildSplitCoilWire(wire, coilGap, piTimes(19.5), wire.overlap, WireLines::none);
 
     spaceCharges(s.positron, &s.lastPositronActive, s.pathNumber, 90, 185);
     setupEpilogue({0, 0, 95, 0, 90, 0});

@@ -74,6 +74,28 @@ void buildWire(PathBuilder& builder, const WireRow* rows, int rowCount) {
     }
 }
 
+void buildSplitCoilWire(PathBuilder& wire, float coilGap, double lowerHalfEnd, double endMargin,
+                        WireLines lines) {
+    const Scene& s = scene;
+    const float coilPitch = 0.5f;
+    const double coilBottom = coilLowerEnd(coilPitch, coilGap);
+    const double rise = coilRise(coilPitch);
+    WireThen (*const atCorner)(int) = lines == WireLines::cornersAndTotal ? loggedCorner : corner;
+    const WireThen atEnd = lines == WireLines::none ? nothingAfter : totalLine;
+    const WireRow rows[] = {
+        {runDown(Axis::x, 3), snapTo(3), atCorner(0)},
+        {runDown(Axis::z, coilBottom), snapTo(coilBottom), atCorner(1)},
+        {runDown(Axis::x, s.radius), snapTo(s.radius), atCorner(2)},
+        {windUp(windingAngleStep, lowerHalfEnd, rise, endMargin), noSnap, atCorner(3)},
+        {runUp(Axis::z, coilGap), snapTo(coilGap), atCorner(4)},
+        {windUp(lowerHalfEnd, piTimes(40), rise, endMargin), noSnap, atCorner(5)},
+        {runUp(Axis::x, 3), snapTo(3), atCorner(6)},
+        {runDown(Axis::z, s.Bat1Z2), snapTo(s.Bat1Z2), atCorner(7)},
+        {runUp(Axis::x, s.Bat1X2), snapTo(s.Bat1X2), atEnd},
+    };
+    buildWire(wire, rows);
+}
+
 void switchOrthoOn() {
     scene.enableOrtho = 1;
     resizeGLScene(1920, 1080);

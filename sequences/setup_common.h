@@ -69,6 +69,20 @@ template <int N> void buildWire(PathBuilder& builder, const WireRow (&rows)[N]) 
     buildWire(builder, rows, N);
 }
 
+// The lines a wire prints as it is built: none, its total ("pathNumber=%d"), or also the count at
+// every corner as it is recorded ("pathNumber at corner k = %d").
+enum class WireLines { none, total, cornersAndTotal };
+
+// The wire of a rotor coil of coilTurns turns at pitch 0.5 split into two halves around the shaft,
+// from battery 1's first point (where `wire` starts) to its second. It runs along x to 3
+// (corner 0), down to the coil's lower end (1) and in to `radius` (2); the lower half winds from
+// angle 0.01 up to `lowerHalfEnd` (3); a straight piece bridges the gap up to z = coilGap (4); the
+// upper half starts again at `lowerHalfEnd` rounded to single precision and winds up to 40π (5);
+// the wire goes out to x = 3 (6), along z to Bat1Z2 (7) and out to Bat1X2. Both windings reach
+// `endMargin` past each vertex.
+void buildSplitCoilWire(PathBuilder& wire, float coilGap, double lowerHalfEnd, double endMargin,
+                        WireLines lines);
+
 // Magnet slot `slot` at (x, y, z) with size `MagnetD`, signed length `MagnetL` and turn `MagnetRot`
 // (degrees about x); its state and pole flag are left as they are.
 void placeMagnet(int slot, float x, float y, float z, float size, float length, float turn);

@@ -10,9 +10,10 @@
 #include <cstdio> // Required for: printf
 
 void setupSequence6() {
+    // The two-coil motor; neither wire prints corner counts.
     setupCrossedCoils(CornerLines::none);
     Scene& s = scene;
-    // Coil 2's current reversed from the start, and the rotor turning from the first frame.
+    // Coil 2's polarity swapped from the start, and the rotor turning from the first frame.
     s.enableSwapPolarity2 = 1;
     s.enableMotorRot = 1;
     s.MotorRotSpeed = motorRunSpeed;

@@ -11,7 +11,7 @@ void setupSequence7() {
     // The two-coil motor; wire 2 prints its corners' counts.
     setupCrossedCoils(CornerLines::secondWire);
     Scene& s = scene;
-    // The rotor at rest at 90 degrees, where coil 1 has contact.
+    // Coil 2's polarity plain; the rotor at rest at 90 degrees, where coil 1 has contact.
     s.enableSwapPolarity2 = 0;
     s.MotorRotX = 90;
     s.enableMotorRot = 0;

@@ -1,6 +1,6 @@
 // What the twelve set-ups share beyond the prologue and epilogue: the coil constants, the wire
-// tables (one row per step of a wire, read by buildWire) and the switch to the combined
-// orthographic projection.
+// tables (one row per step of a wire, read by buildWire), the split rotor coil's wire, the battery
+// points, the magnet slots and the switch to the combined orthographic projection.
 #pragma once
 
 #include "scene/path_builder.h"

@@ -14,7 +14,7 @@ void setupSequence10() {
     // Paint mode from the start, and blue charges.
     s.paintPath = 1;
     s.enableBluePositrons = 1;
-    // Coil 2's polarity and the rotor at rest at 90 degrees, as in sequence 7.
+    // Coil 2's polarity plain and the rotor at rest at 90 degrees, as in sequence 7.
     s.enableSwapPolarity2 = 0;
     s.MotorRotX = 90;
     s.enableMotorRot = 0;

@@ -3,9 +3,8 @@
 
 #include "scene/path_builder.h"
 #include "scene/scene.h"
-#include "sequences/setup_common.h"
 
-void setupCrossedCoils(CornerLines cornerLines) {
+void setupCrossedCoils(WireLines firstWireLines, WireLines secondWireLines) {
     Scene& s = scene;
     setupPrologue(true);
 
@@ -31,16 +30,13 @@ void setupCrossedCoils(CornerLines cornerLines) {
     const float coilGap = 2.5f;
     const Point3 start{s.Bat1X1, s.Bat1Y1, s.Bat1Z1};
     PathBuilder wire1 = makePathBuilder(mainWire(), start);
-    buildSplitCoilWire(wire1, coilGap, piTimes(19.5), wire1.overlap,
-                       cornerLines == CornerLines::firstWire ? WireLines::cornersAndTotal : WireLines::total);
+    buildSplitCoilWire(wire1, coilGap, piTimes(19.5), wire1.overlap, firstWireLines);
     spaceCharges(s.positron, &s.lastPositronActive, s.pathNumber, 90, 185);
 
     // The second coil's lower half ends an eighth of a turn later, with a wider end margin; the
     // finished wire is turned a quarter turn so that the coil winds around the y axis.
     PathBuilder wire2 = makePathBuilder(secondWire(), start);
-    buildSplitCoilWire(wire2, coilGap, piTimes(19.75), 3.5 * wire2.overlap,
-                       cornerLines == CornerLines::secondWire ? WireLines::cornersAndTotal
-                                                              : WireLines::total);
+    buildSplitCoilWire(wire2, coilGap, piTimes(19.75), 3.5 * wire2.overlap, secondWireLines);
     spaceCharges(s.positron2, &s.lastPositronActive2, s.pathNumber2, 90, 185);
     turnPathQuarter(secondWire());
 

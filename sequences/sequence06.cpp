@@ -10,8 +10,8 @@
 #include <cstdio> // Required for: printf
 
 void setupSequence6() {
-    // The two-coil motor; neither wire prints corner counts.
-    setupCrossedCoils(CornerLines::none);
+    // The two-coil motor; the wires print their totals only.
+    setupCrossedCoils(WireLines::total, WireLines::total);
     Scene& s = scene;
     // Coil 2's polarity swapped from the start, and the rotor turning from the first frame.
     s.enableSwapPolarity2 = 1;

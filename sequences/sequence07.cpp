@@ -9,7 +9,7 @@
 
 void setupSequence7() {
     // The two-coil motor; wire 2 prints its corners' counts.
-    setupCrossedCoils(CornerLines::secondWire);
+    setupCrossedCoils(WireLines::total, WireLines::cornersAndTotal);
     Scene& s = scene;
     // Coil 2's polarity plain; the rotor at rest at 90 degrees, where coil 1 has contact.
     s.enableSwapPolarity2 = 0;

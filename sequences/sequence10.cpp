@@ -9,7 +9,7 @@
 
 void setupSequence10() {
     // The set-up of sequence 7, but here the painted wire 1 prints its corners' counts.
-    setupCrossedCoils(CornerLines::firstWire);
+    setupCrossedCoils(WireLines::cornersAndTotal, WireLines::total);
     Scene& s = scene;
     // Paint mode from the start, and blue charges.
     s.paintPath = 1;

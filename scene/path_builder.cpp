@@ -1,6 +1,8 @@
 // The wire path builder and the set-up prologue and epilogue.
 #include "scene/path_builder.h"
 
+#include "frame/script.h"
+
 #include <cmath>  // Required for: cos, sin
 #include <cstdio> // Required for: printf
 
@@ -198,17 +200,5 @@ void setupPrologue(bool clearsCharges) {
 }
 
 void setupEpilogue(const CameraPose& pose) {
-    Scene& s = scene;
-    s.translateX = pose.translateX;
-    s.translateY = pose.translateY;
-    s.translateZ = pose.translateZ;
-    s.rotX = pose.rotX;
-    s.rotY = pose.rotY;
-    s.rotZ = pose.rotZ;
-    s.translateXdiff = 0;
-    s.translateYdiff = 0;
-    s.translateZdiff = 0;
-    s.rotXdiff = 0;
-    s.rotYdiff = 0;
-    s.rotZdiff = 0;
+    placeCamera(pose.translateX, pose.translateY, pose.translateZ, pose.rotX, pose.rotY, pose.rotZ);
 }

@@ -5,6 +5,7 @@
 #include "frame/script.h"
 #include "scene/path_builder.h"
 #include "scene/scene.h"
+#include "sequences/script_common.h"
 #include "sequences/setup_common.h"
 
 void setupSequence2() {
@@ -12,12 +13,7 @@ void setupSequence2() {
     setupPrologue(true);
 
     s.radius = 2.0f;
-    s.Bat1X1 = 4;
-    s.Bat1Y1 = -s.radius;
-    s.Bat1Z1 = -0.5f;
-    s.Bat1X2 = 4;
-    s.Bat1Y2 = -2;
-    s.Bat1Z2 = 0.5f;
+    placeBattery({4, -s.radius, -0.5f}, {4, -2, 0.5f});
 
     const float coilPitch = 0.5f;
     const double coilBottom = coilLowerEnd(coilPitch, 0);
@@ -38,50 +34,14 @@ void setupSequence2() {
     buildWire(wire, rows);
 
     spaceCharges(s.positron, &s.lastPositronActive, s.pathNumber, 90, 185);
-    setupEpilogue({0, 1.50999904f, -10.6500015f, 38, -90, 0});
+    setupEpilogue(poseA);
 }
 
 namespace {
 
-// The views of sequence 1: from above the battery and from the coil's two sides.
-constexpr CameraPose poseA{0, 1.50999904f, -10.6500015f, 38, -90, 0};
-constexpr CameraPose poseB{0, 0, -10.6500015f, 0, -180, 0};
-constexpr CameraPose poseC{0, 0, -10.6500015f, 0, 0, 0};
-
-void transitionTo(const CameraPose& pose) {
-    startCameraTransition(pose.translateX, pose.translateY, pose.translateZ, pose.rotX, pose.rotY, pose.rotZ);
-}
-
-// The painting of the wire, as in sequence 1. Step 1 paints from its 31st frame and ends on the
-// 13th increment. The bounds of steps 2 and 3 are tested instead of painting, so each advances on
-// the frame after the one that reaches its bound: 338 frames for step 2, 2952 for step 3.
-void paintAfter30Frames() {
-    if (scene.animationFrames > 30) {
-        scene.paintPath += 4;
-    }
-}
-bool paintPast50() {
-    return scene.paintPath > 50;
-}
-void paintTowards1400() {
-    if (scene.paintPath < 1400) {
-        scene.paintPath += 4;
-    }
-}
-bool paintReached1400() {
-    return scene.paintPath >= 1400;
-}
-void paintTowardsWireEnd() {
-    if (scene.paintPath < scene.pathNumber + 120) {
-        scene.paintPath += 4;
-    }
-}
-bool paintReachedWireEnd() {
-    return scene.paintPath >= scene.pathNumber + 120;
-}
-
 // Rows: every-frame action, exit test, entry actions of the next step, action tested instead.
 const ScriptStep steps[] = {
+    // Steps 1 to 3 paint the wire (script_common.h) while the camera visits B and A.
     /* 1 */ {paintAfter30Frames, paintPast50, [] { transitionTo(poseB); }},
     /* 2 */
     {finishCameraTransition, paintReached1400, [] { transitionTo(poseA); }, paintTowards1400},

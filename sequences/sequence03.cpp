@@ -7,6 +7,7 @@
 #include "frame/script.h"
 #include "scene/path_builder.h"
 #include "scene/scene.h"
+#include "sequences/script_common.h"
 #include "sequences/setup_common.h"
 
 void setupSequence3() {
@@ -15,12 +16,7 @@ void setupSequence3() {
 
     s.enableGoldenWire = 1;
     s.radius = 2.0f;
-    s.Bat1X1 = 4;
-    s.Bat1Y1 = -s.radius;
-    s.Bat1Z1 = -0.5f;
-    s.Bat1X2 = 4;
-    s.Bat1Y2 = -2;
-    s.Bat1Z2 = 0.5f;
+    placeBattery({4, -s.radius, -0.5f}, {4, -2, 0.5f});
 
     const float coilPitch = 0.35f;
     // The bound is −3.49999994; the snap stores it rounded, −3.5.
@@ -65,19 +61,10 @@ void setupSequence3() {
     buildWire(coil, leadOut);
 
     spaceCharges(s.positron, &s.lastPositronActive, s.pathNumber2, 45, 92);
-    setupEpilogue({0, 1.50999904f, -10.6500015f, 38, -90, 0});
+    setupEpilogue(poseA);
 }
 
 namespace {
-
-// The views of sequence 1: from above the battery and from the coil's two sides.
-constexpr CameraPose poseA{0, 1.50999904f, -10.6500015f, 38, -90, 0};
-constexpr CameraPose poseB{0, 0, -10.6500015f, 0, -180, 0};
-constexpr CameraPose poseC{0, 0, -10.6500015f, 0, 0, 0};
-
-void transitionTo(const CameraPose& pose) {
-    startCameraTransition(pose.translateX, pose.translateY, pose.translateZ, pose.rotX, pose.rotY, pose.rotZ);
-}
 
 // The colour the wire charges are given: white, else blue, else red.
 ColorRGBA chargeColor() {

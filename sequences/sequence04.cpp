@@ -5,10 +5,10 @@
 #include "frame/script.h"
 #include "scene/path_builder.h"
 #include "scene/scene.h"
+#include "sequences/script_common.h"
 #include "sequences/setup_common.h"
 
-#include <cstdio>  // Required for: printf
-#include <utility> // Required for: std::swap
+#include <cstdio> // Required for: printf
 
 void setupSequence4() {
     Scene& s = scene;
@@ -17,33 +17,14 @@ void setupSequence4() {
     s.enableAxis = 0;
     switchOrthoOn();
     s.radius = 2.0f;
-    s.Bat1X1 = 4;
-    s.Bat1Y1 = 0;
-    s.Bat1Z1 = -0.7f;
-    s.Bat1X2 = 4;
-    s.Bat1Y2 = 0;
-    s.Bat1Z2 = 0.7f;
+    placeBattery({4, 0, -0.7f}, {4, 0, 0.7f});
     s.maxPathCorners = 8;
 
-    const float coilPitch = 0.5f;
     const float coilGap = 0.5f;
-    const double coilBottom = coilLowerEnd(coilPitch, coilGap);
-    const double rise = coilRise(coilPitch);
     PathBuilder wire = makePathBuilder(mainWire(), {s.Bat1X1, s.Bat1Y1, s.Bat1Z1});
     // The lower half winds 9.75 turns up to z ≈ −0.62, a straight piece bridges the gap for the
     // shaft, and the upper half goes on from the same angle for 10.25 turns.
-    const WireRow rows[] = {
-        {runDown(Axis::x, 3), snapTo(3), corner(0)},
-        {runDown(Axis::z, coilBottom), snapTo(coilBottom), corner(1)},
-        {runDown(Axis::x, s.radius), snapTo(s.radius), corner(2)},
-        {windUp(windingAngleStep, piTimes(19.5), rise, wire.overlap), noSnap, corner(3)},
-        {runUp(Axis::z, coilGap), snapTo(coilGap), corner(4)},
-        {windUp(piTimes(19.5), piTimes(40), rise, wire.overlap), noSnap, corner(5)},
-        {runUp(Axis::x, 3), snapTo(3), corner(6)},
-        {runDown(Axis::z, s.Bat1Z2), snapTo(s.Bat1Z2), corner(7)},
-        {runUp(Axis::x, s.Bat1X2), snapTo(s.Bat1X2), nothingAfter},
-    };
-    buildWire(wire, rows);
+    buildSplitCoilWire(wire, coilGap, piTimes(19.5), wire.overlap, WireLines::none);
 
     spaceCharges(s.positron, &s.lastPositronActive, s.pathNumber, 90, 185);
     setupEpilogue({0, 0.96f, 60.6500015f, -46, 85.25f, 0});
@@ -54,27 +35,11 @@ namespace {
 // The view straight along the rotor's axis, from far out, in which the rotor's turn shows.
 constexpr CameraPose poseE{0, 0, 95, 0, 90, 0};
 
-void transitionTo(const CameraPose& pose) {
-    startCameraTransition(pose.translateX, pose.translateY, pose.translateZ, pose.rotX, pose.rotY, pose.rotZ);
-}
-
-// Turns the battery round: its plus and minus ends change places.
-void swapBattery() {
-    Scene& s = scene;
-    std::swap(s.Bat1X1, s.Bat1X2);
-    std::swap(s.Bat1Y1, s.Bat1Y2);
-    std::swap(s.Bat1Z1, s.Bat1Z2);
-}
-
 // The fields of the coil's halves: one short bar in each, poles swapped.
 void magnetsTwoHalves() {
-    Scene& s = scene;
-    placeMagnet(0, 0, 0, -3.25f, 1.1f, 2.95f, 0);
-    placeMagnet(1, 0, 0, 3.25f, 1.1f, 2.95f, 0);
-    s.enableMagnet[0] = 1;
-    s.enableMagnet[1] = 1;
-    s.enableSwapMagnet[0] = 1;
-    s.enableSwapMagnet[1] = 1;
+    placeCoilMagnets(0, 3.25f, 0);
+    scene.enableMagnet[0] = 1;
+    scene.enableMagnet[1] = 1;
 }
 
 // Both halves' fields as one long bar in slot 0, whose state and pole flag stay as they are.
@@ -85,13 +50,7 @@ void magnetsOneBar() {
 
 // The two stationary magnets on the z axis, beyond the coil's ends.
 void magnetsFixedPair() {
-    Scene& s = scene;
-    placeMagnet(2, 0, 0, -7.5f, 2.6f, 0.7f, 0);
-    placeMagnet(3, 0, 0, 7.5f, 2.6f, 0.7f, 0);
-    s.enableMagnet[2] = 2;
-    s.enableMagnet[3] = 2;
-    s.enableSwapMagnet[2] = 0;
-    s.enableSwapMagnet[3] = 0;
+    placeStationaryMagnets(7.5f);
 }
 
 // The current off: no battery signs, charges at rest, the coil's fields gone.
@@ -118,11 +77,6 @@ void coilFieldsShown(int swapped) {
     s.enableSwapMagnet[1] = swapped;
     s.enableMagnet[0] = 1;
     s.enableMagnet[1] = 1;
-}
-
-void rotorOnAt(float speed) {
-    scene.MotorRotSpeed = speed;
-    scene.enableMotorRot = 1;
 }
 
 void rotorOff() {
@@ -171,10 +125,10 @@ const ScriptStep steps[] = {
     /* 9 */ {nullptr, framesPast<400>, magnetsFixedPair},
     /* 10 */ {nullptr, framesPast<30>, [] { transitionTo(poseE); }},
     // The rotor is turned a little by hand, to 10 degrees, and held there.
-    /* 11 */ {finishCameraTransition, framesPast<400>, [] { rotorOnAt(0.1f); }},
+    /* 11 */ {finishCameraTransition, framesPast<400>, [] { turnRotorAt(0.1f); }},
     /* 12 */ {nullptr, rotorAbove<10>, rotorOff},
     // Released: it swings to 180, overshoots to and fro and is set to rest at 180.
-    /* 13 */ {nullptr, framesPast<400>, [] { rotorOnAt(0); }},
+    /* 13 */ {nullptr, framesPast<400>, [] { turnRotorAt(0); }},
     /* 14 */ {nullptr, speedAtLeast<50>, nullptr, speedUp},
     /* 15 */ {nullptr, rotorAbove<180>},
     /* 16 */ {nullptr, speedAtMost<-30>, nullptr, slowDown},
@@ -194,9 +148,9 @@ const ScriptStep steps[] = {
     /* 24 */ {nullptr, framesPast<400>, currentOff},
     /* 25 */ {nullptr, framesPast<30>, [] { currentOnReversed(1); }},
     /* 26 */ {nullptr, framesPast<400>, [] { coilFieldsShown(0); }},
-    /* 27 */ {nullptr, framesPast<400>, [] { rotorOnAt(0.1f); }},
+    /* 27 */ {nullptr, framesPast<400>, [] { turnRotorAt(0.1f); }},
     /* 28 */ {nullptr, rotorAbove<190>, rotorOff},
-    /* 29 */ {nullptr, framesPast<400>, [] { rotorOnAt(0); }},
+    /* 29 */ {nullptr, framesPast<400>, [] { turnRotorAt(0); }},
     /* 30 */ {nullptr, speedAtLeast<50>, nullptr, speedUp},
     /* 31 */ {nullptr, rotorAbove<360>},
     // The speed is left at -0.01 while the rotor is off; step 36 sets it to 0.
@@ -205,7 +159,7 @@ const ScriptStep steps[] = {
     /* 33 */ {nullptr, framesPast<400>, currentOff},
     /* 34 */ {nullptr, framesPast<33>, [] { currentOnReversed(0); }},
     /* 35 */ {nullptr, framesPast<400>, [] { coilFieldsShown(1); }},
-    /* 36 */ {nullptr, framesPast<400>, [] { rotorOnAt(0); }},
+    /* 36 */ {nullptr, framesPast<400>, [] { turnRotorAt(0); }},
     /* 37 */ {nullptr, speedAtLeast<50>, nullptr, speedUp},
     /* 38 */ {nullptr, rotorAbove<540>},
     /* 39 */ {nullptr, speedAtMost<0>, rotorOff, slowDown},

@@ -2,10 +2,9 @@
 // stopped at about 45 and 225 degrees, then running.
 #include "sequences/sequence_list.h"
 
-#include "draw/backend.h"
-#include "draw/cylinder.h"
 #include "frame/script.h"
 #include "scene/scene.h"
+#include "sequences/script_common.h"
 #include "sequences/setup_common.h"
 
 void setupSequence5() {
@@ -17,31 +16,12 @@ void setupSequence5() {
     s.positronMinusPos = 95;
     s.enableCommutator = 1;
     // The fields of the two coil halves; the commutator contact switches them on and off.
-    placeMagnet(0, 0, 0, -3.25f, 1.1f, 2.95f, 0);
-    s.enableSwapMagnet[0] = 1;
-    placeMagnet(1, 0, 0, 3.25f, 1.1f, 2.95f, 0);
-    s.enableSwapMagnet[1] = 1;
+    placeCoilMagnets(0, 3.25f, 0);
     // The fixed pair.
-    placeMagnet(2, 0, 0, -7.5f, 2.6f, 0.7f, 0);
-    s.enableMagnet[2] = 2;
-    s.enableSwapMagnet[2] = 0;
-    placeMagnet(3, 0, 0, 7.5f, 2.6f, 0.7f, 0);
-    s.enableMagnet[3] = 2;
-    s.enableSwapMagnet[3] = 0;
+    placeStationaryMagnets(7.5f);
     // Battery 1 marks the centres of the commutator bars; battery 2 is the supply.
-    s.Bat1X1 = 5.7f;
-    s.Bat1Y1 = 0;
-    s.Bat1Z1 = -0.4f;
-    s.Bat1X2 = 5.7f;
-    s.Bat1Y2 = 0;
-    s.Bat1Z2 = 0.4f;
-    s.Bat2X1 = 6.2f;
-    s.Bat2Y1 = -2.5f;
-    s.Bat2Z1 = -4.0f;
-    s.Bat2X2 = 6.2f;
-    s.Bat2Y2 = -2.5f;
-    s.Bat2Z2 = 4.0f;
-    s.enableBattery2 = 1;
+    placeBattery({5.7f, 0, -0.4f}, {5.7f, 0, 0.4f});
+    placeSupplyBattery();
     s.enableMotorRot = 0;
     s.MotorRotSpeed = 0;
     s.positronStep = 2;
@@ -49,24 +29,10 @@ void setupSequence5() {
     s.radius = 2.0f;
     s.maxPathCorners = 8;
 
-    const float coilPitch = 0.5f;
     const float coilGap = 0.5f;
-    const double coilBottom = coilLowerEnd(coilPitch, coilGap);
-    const double rise = coilRise(coilPitch);
     PathBuilder wire = makePathBuilder(mainWire(), {s.Bat1X1, s.Bat1Y1, s.Bat1Z1});
-    // The wire of sequence 4, from commutator bar 1 to bar 2.
-    const WireRow rows[] = {
-        {runDown(Axis::x, 3), snapTo(3), corner(0)},
-        {runDown(Axis::z, coilBottom), snapTo(coilBottom), corner(1)},
-        {runDown(Axis::x, s.radius), snapTo(s.radius), corner(2)},
-        {windUp(windingAngleStep, piTimes(19.5), rise, wire.overlap), noSnap, corner(3)},
-        {runUp(Axis::z, coilGap), snapTo(coilGap), corner(4)},
-        {windUp(piTimes(19.5), piTimes(40), rise, wire.overlap), noSnap, corner(5)},
-        {runUp(Axis::x, 3), snapTo(3), corner(6)},
-        {runDown(Axis::z, s.Bat1Z2), snapTo(s.Bat1Z2), corner(7)},
-        {runUp(Axis::x, s.Bat1X2), snapTo(s.Bat1X2), totalLine},
-    };
-    buildWire(wire, rows);
+    // The wire of sequence 4, from commutator bar 1 to bar 2, with its total line.
+    buildSplitCoilWire(wire, coilGap, piTimes(19.5), wire.overlap, WireLines::total);
 
     spaceCharges(s.positron, &s.lastPositronActive, s.pathNumber, 90, 185);
     setupEpilogue({0, 0, 85, 0, 90, 0});
@@ -74,47 +40,27 @@ void setupSequence5() {
 
 namespace {
 
-// The rotor's speed while it turns: 0.3243243 is the single-precision 0.32432431, about 519
-// degrees in 1600 frames.
-const float rotorSpeed = 0.3243243f;
-
-// Camera poses of the script.
-const CameraPose poseF{-1.97579896f, 1.75119901f, 65.765976f, -19.0349979f, 54.4350128f, 0};
+// Camera poses of the script besides F (script_common.h).
 const CameraPose poseG{0, 0, 40, 0, 90, 0};
 const CameraPose poseH{0, 0, 140, 0, 90, 0};
 const CameraPose poseI{0, 0.79f, 27.1501961f, 0, 90, 0};
 
-void glideTo(const CameraPose& pose) {
-    startCameraTransition(pose.translateX, pose.translateY, pose.translateZ, pose.rotX, pose.rotY, pose.rotZ);
-}
-
-// White covers over the two leads between the commutator bars and the coil, 0.0001 thicker than
-// the wire so that they hide it.
-void drawLeadCovers() {
-    const Scene& s = scene;
-    gfx().lightColor(lightWhite1);
-    drawCylinder(s.Bat1X1 - 0.5f, s.Bat1Y1, s.Bat1Z1, 3, s.Bat1Y1, s.Bat1Z1, 0.2001f, 0.2001f, 16, 1);
-    drawCylinder(s.Bat1X2 - 0.5f, s.Bat1Y2, s.Bat1Z2, 3, s.Bat1Y2, s.Bat1Z2, 0.2001f, 0.2001f, 16, 1);
-}
-
 void restartRotor() {
-    scene.enableMotorRot = 1;
-    scene.MotorRotSpeed = scene.MotorRotSpeedOld;
+    turnRotorAt(scene.MotorRotSpeedOld);
 }
 
 // The angle windows are strict on both sides and read reduced copies of the rotor angle.
 const ScriptStep steps[] = {
     // 1
-    {nullptr, framesPast<30>, [] { glideTo(poseF); }},
+    {nullptr, framesPast<30>, [] { transitionTo(poseF); }},
     // 2
-    {finishCameraTransition, framesPast<180>, [] { glideTo(poseG); }},
+    {finishCameraTransition, framesPast<180>, [] { transitionTo(poseG); }},
     // 3: the speed and the switch are written on every frame past 180, not once; the rotor first
     // moves on the frame after, so it stops at about 45.08 after 139 frames of turning.
     {[] {
          finishCameraTransition();
          if (scene.animationFrames > 180) {
-             scene.enableMotorRot = 1;
-             scene.MotorRotSpeed = rotorSpeed;
+             turnRotorAt(motorRunSpeed);
          }
      },
      [] {
@@ -126,7 +72,7 @@ const ScriptStep steps[] = {
          scene.MotorRotSpeed = 0;
      }},
     // 4: held at about 45 degrees, with enableMotorRot still 1
-    {nullptr, framesPast<555>, [] { glideTo(poseH); }},
+    {nullptr, framesPast<555>, [] { transitionTo(poseH); }},
     // 5
     {finishCameraTransition, framesPast<370>, restartRotor},
     // 6: the angle is looked at only after frame 100; the rotor needs about 555 frames to 225.
@@ -140,15 +86,15 @@ const ScriptStep steps[] = {
          scene.MotorRotSpeed = 0;
      }},
     // 7
-    {nullptr, framesPast<555>, [] { glideTo(poseG); }},
+    {nullptr, framesPast<555>, [] { transitionTo(poseG); }},
     // 8
-    {finishCameraTransition, framesPast<555>, [] { glideTo(poseH); }},
+    {finishCameraTransition, framesPast<555>, [] { transitionTo(poseH); }},
     // 9
     {finishCameraTransition, framesPast<555>, restartRotor},
     // 10: running
-    {nullptr, framesPast<1600>, [] { glideTo(poseI); }},
+    {nullptr, framesPast<1600>, [] { transitionTo(poseI); }},
     // 11
-    {finishCameraTransition, framesPast<1600>, [] { glideTo(poseH); }},
+    {finishCameraTransition, framesPast<1600>, [] { transitionTo(poseH); }},
     // 12
     {finishCameraTransition, framesPast<1600>, endSequence},
 };
@@ -156,6 +102,7 @@ const ScriptStep steps[] = {
 } // namespace
 
 void scriptSequence5() {
-    drawLeadCovers();
+    // Over the two leads between the commutator bars and the coil.
+    coverFirstCoilLeads();
     runScriptSteps(steps);
 }

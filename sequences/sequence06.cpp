@@ -2,129 +2,28 @@
 // four-segment commutator; stops at 90, 135 and 180 degrees, then runs reversed.
 #include "sequences/sequence_list.h"
 
-#include "draw/backend.h"
-#include "draw/cylinder.h"
 #include "frame/script.h"
 #include "scene/scene.h"
-#include "sequences/setup_common.h"
+#include "sequences/crossed_coils.h"
+#include "sequences/script_common.h"
 
 #include <cstdio> // Required for: printf
 
-namespace {
-
-const float coilPitch = 0.5f;
-const float coilGap = 2.5f;
-
-// One coil's wire from commutator bar 1 to bar 2: the lower half winds up to `lowerHalfEnd`, a
-// straight piece bridges the gap and the upper half starts again at that angle (rounded).
-void buildCoilWire(PathBuilder& wire, double lowerHalfEnd, double endMargin) {
-    const Scene& s = scene;
-    const double coilBottom = coilLowerEnd(coilPitch, coilGap);
-    const double rise = coilRise(coilPitch);
-    const WireRow rows[] = {
-        {runDown(Axis::x, 3), snapTo(3), corner(0)},
-        {runDown(Axis::z, coilBottom), snapTo(coilBottom), corner(1)},
-        {runDown(Axis::x, s.radius), snapTo(s.radius), corner(2)},
-        {windUp(windingAngleStep, lowerHalfEnd, rise, endMargin), noSnap, corner(3)},
-        {runUp(Axis::z, coilGap), snapTo(coilGap), corner(4)},
-        {windUp(lowerHalfEnd, piTimes(40), rise, endMargin), noSnap, corner(5)},
-        {runUp(Axis::x, 3), snapTo(3), corner(6)},
-        {runDown(Axis::z, s.Bat1Z2), snapTo(s.Bat1Z2), corner(7)},
-        {runUp(Axis::x, s.Bat1X2), snapTo(s.Bat1X2), totalLine},
-    };
-    buildWire(wire, rows);
-}
-
-} // namespace
-
 void setupSequence6() {
+    // The two-coil motor; the wires print their totals only.
+    setupCrossedCoils(WireLines::total, WireLines::total);
     Scene& s = scene;
-    setupPrologue(true);
-
+    // Coil 2's polarity swapped from the start, and the rotor turning from the first frame.
     s.enableSwapPolarity2 = 1;
-    s.enableAxis = 1;
-    s.positronPlusPos = 165;
-    s.positronMinusPos = 95;
-    s.positronStep = 2;
-    s.enableCommutator = 1;
-    s.enablePath2 = 1;
-    // The fields of coil 1 (slots 0, 1) and coil 2 (slots 4, 5, turned with it), switched by the
-    // commutator contacts; the fixed pair in slots 2 and 3.
-    placeMagnet(0, 0, 0, -5.1f, 1.1f, 2.95f, 0);
-    s.enableSwapMagnet[0] = 1;
-    placeMagnet(1, 0, 0, 5.1f, 1.1f, 2.95f, 0);
-    s.enableSwapMagnet[1] = 1;
-    placeMagnet(2, 0, 0, -9.5f, 2.6f, 0.7f, 0);
-    s.enableMagnet[2] = 2;
-    s.enableSwapMagnet[2] = 0;
-    placeMagnet(3, 0, 0, 9.5f, 2.6f, 0.7f, 0);
-    s.enableMagnet[3] = 2;
-    s.enableSwapMagnet[3] = 0;
-    placeMagnet(4, 0, 0, -5.25f, 1.1f, 2.95f, 90);
-    s.enableSwapMagnet[4] = 1;
-    placeMagnet(5, 0, 0, 5.25f, 1.1f, 2.95f, 90);
-    s.enableSwapMagnet[5] = 1;
-    s.Bat1X1 = 5.7f;
-    s.Bat1Y1 = 0;
-    s.Bat1Z1 = -0.4f;
-    s.Bat1X2 = 5.7f;
-    s.Bat1Y2 = 0;
-    s.Bat1Z2 = 0.4f;
-    s.Bat2X1 = 6.2f;
-    s.Bat2Y1 = -2.5f;
-    s.Bat2Z1 = -4.0f;
-    s.Bat2X2 = 6.2f;
-    s.Bat2Y2 = -2.5f;
-    s.Bat2Z2 = 4.0f;
-    s.enableBattery2 = 1;
     s.enableMotorRot = 1;
-    s.MotorRotSpeed = 0.3243243f;
-    switchOrthoOn();
-    s.radius = 2.0f;
-    s.maxPathCorners = 8;
-
-    const Point3 start{s.Bat1X1, s.Bat1Y1, s.Bat1Z1};
-    PathBuilder wire1 = makePathBuilder(mainWire(), start);
-    buildCoilWire(wire1, piTimes(19.5), wire1.overlap);
-    spaceCharges(s.positron, &s.lastPositronActive, s.pathNumber, 90, 185);
-
-    // The second coil's lower half ends an eighth of a turn later, with a wider end margin; the
-    // finished wire is turned a quarter turn so that the coil winds around the y axis.
-    PathBuilder wire2 = makePathBuilder(secondWire(), start);
-    buildCoilWire(wire2, piTimes(19.75), 3.5 * wire2.overlap);
-    spaceCharges(s.positron2, &s.lastPositronActive2, s.pathNumber2, 90, 185);
-    turnPathQuarter(secondWire());
-
-    setupEpilogue({0, 0, 190, 0, 90, 0});
+    s.MotorRotSpeed = motorRunSpeed;
 }
 
 namespace {
 
-// Camera poses of the script: F as in sequence 5, J close up, K the start pose.
-const CameraPose poseF{-1.97579896f, 1.75119901f, 65.765976f, -19.0349979f, 54.4350128f, 0};
+// Camera poses of the script besides F (script_common.h): J close up, K the start pose.
 const CameraPose poseJ{0, 0.919999003f, 30.4489288f, 0, 90, 0};
 const CameraPose poseK{0, 0, 190, 0, 90, 0};
-
-void glideTo(const CameraPose& pose) {
-    startCameraTransition(pose.translateX, pose.translateY, pose.translateZ, pose.rotX, pose.rotY, pose.rotZ);
-}
-
-void leadCover(float x1, float y1, float z1, float x2, float y2, float z2) {
-    drawCylinder(x1, y1, z1, x2, y2, z2, 0.2001f, 0.2001f, 16, 1);
-}
-
-// Covers over the leads between the commutator bars and x = 3, 0.0001 thicker than the wire:
-// white over coil 1's, and light blue over coil 2's, which lie a quarter turn on (y and z
-// exchanged).
-void drawLeadCovers() {
-    const Scene& s = scene;
-    gfx().lightColor(lightWhite1);
-    leadCover(s.Bat1X1 - 0.5f, s.Bat1Y1, s.Bat1Z1, 3, s.Bat1Y1, s.Bat1Z1);
-    leadCover(s.Bat1X2 - 0.5f, s.Bat1Y2, s.Bat1Z2, 3, s.Bat1Y2, s.Bat1Z2);
-    gfx().lightColor(lightBlue2);
-    leadCover(s.Bat1X1 - 0.5f, s.Bat1Z1, s.Bat1Y1, 3, s.Bat1Z1, s.Bat1Y1);
-    leadCover(s.Bat1X2 - 0.5f, s.Bat1Z2, s.Bat1Y2, 3, s.Bat1Z2, s.Bat1Y2);
-}
 
 // A stop holds the rotor at exactly `angle`, whatever it had overshot to; enableMotorRot stays 1
 // throughout, only the speed goes to 0.
@@ -169,9 +68,9 @@ bool angleAbove(float bound) {
 
 const ScriptStep steps[] = {
     // 1: about 519 degrees of turning
-    {nullptr, framesPast<1600>, [] { glideTo(poseF); }},
+    {nullptr, framesPast<1600>, [] { transitionTo(poseF); }},
     // 2
-    {finishCameraTransition, framesPast<200>, [] { glideTo(poseJ); }},
+    {finishCameraTransition, framesPast<200>, [] { transitionTo(poseJ); }},
     // 3: advances on frame 601, at a reduced angle of about 59
     {finishCameraTransition, [] { return angleBelow(90) && scene.animationFrames > 600; }},
     // 4: the angle printed is the one the rotor overshot to, before the stop
@@ -182,17 +81,17 @@ const ScriptStep steps[] = {
          stopAt(90);
      }},
     // 5
-    {nullptr, framesPast<370>, [] { glideTo(poseK); }},
+    {nullptr, framesPast<370>, [] { transitionTo(poseK); }},
     // 6
     {finishCameraTransition, framesPast<740>, restartRotor},
     // 7
     {nullptr, [] { return angleAbove(135); },
      [] {
          stopAt(135);
-         glideTo(poseJ);
+         transitionTo(poseJ);
      }},
     // 8
-    {finishCameraTransition, framesPast<180>, [] { glideTo(poseK); }},
+    {finishCameraTransition, framesPast<180>, [] { transitionTo(poseK); }},
     // 9
     {finishCameraTransition, framesPast<370>, restartRotor},
     // 10
@@ -204,12 +103,12 @@ const ScriptStep steps[] = {
     // 13
     {nullptr, [] { return angleAbove(180); }, [] { stopAt(180); }},
     // 14
-    {nullptr, framesPast<370>, [] { glideTo(poseJ); }},
+    {nullptr, framesPast<370>, [] { transitionTo(poseJ); }},
     // 15
     {finishCameraTransition, framesPast<180>,
      [] {
          reverseMotor();
-         glideTo(poseK);
+         transitionTo(poseK);
      }},
     // 16: from here on the rotor turns backwards
     {finishCameraTransition, framesPast<370>, restartRotor},
@@ -220,6 +119,8 @@ const ScriptStep steps[] = {
 } // namespace
 
 void scriptSequence6() {
-    drawLeadCovers();
+    // Over both coils' leads, on every frame before the step tests.
+    coverFirstCoilLeads();
+    coverSecondCoilLeads();
     runScriptSteps(steps);
 }

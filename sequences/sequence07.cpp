@@ -2,101 +2,20 @@
 // and traced again, and the rotor swings.
 #include "sequences/sequence_list.h"
 
-#include "draw/backend.h"
-#include "draw/cylinder.h"
 #include "frame/script.h"
 #include "scene/scene.h"
-#include "sequences/setup_common.h"
-
-namespace {
-
-const float coilPitch = 0.5f;
-const float coilGap = 2.5f;
-
-// One coil's wire from commutator bar 1 to bar 2: the lower half winds up to `lowerHalfEnd`, a
-// straight piece bridges the gap and the upper half starts again at that angle (rounded). With
-// `logsCorners` every corner's count is printed as it is recorded.
-void buildCoilWire(PathBuilder& wire, double lowerHalfEnd, double endMargin, bool logsCorners) {
-    const Scene& s = scene;
-    const double coilBottom = coilLowerEnd(coilPitch, coilGap);
-    const double rise = coilRise(coilPitch);
-    WireThen (*const atCorner)(int) = logsCorners ? loggedCorner : corner;
-    const WireRow rows[] = {
-        {runDown(Axis::x, 3), snapTo(3), atCorner(0)},
-        {runDown(Axis::z, coilBottom), snapTo(coilBottom), atCorner(1)},
-        {runDown(Axis::x, s.radius), snapTo(s.radius), atCorner(2)},
-        {windUp(windingAngleStep, lowerHalfEnd, rise, endMargin), noSnap, atCorner(3)},
-        {runUp(Axis::z, coilGap), snapTo(coilGap), atCorner(4)},
-        {windUp(lowerHalfEnd, piTimes(40), rise, endMargin), noSnap, atCorner(5)},
-        {runUp(Axis::x, 3), snapTo(3), atCorner(6)},
-        {runDown(Axis::z, s.Bat1Z2), snapTo(s.Bat1Z2), atCorner(7)},
-        {runUp(Axis::x, s.Bat1X2), noSnap, totalLine},
-    };
-    buildWire(wire, rows);
-}
-
-} // namespace
+#include "sequences/crossed_coils.h"
+#include "sequences/script_common.h"
 
 void setupSequence7() {
+    // The two-coil motor; wire 2 prints its corners' counts.
+    setupCrossedCoils(WireLines::total, WireLines::cornersAndTotal);
     Scene& s = scene;
-    setupPrologue(true);
-
+    // Coil 2's polarity plain; the rotor at rest at 90 degrees, where coil 1 has contact.
     s.enableSwapPolarity2 = 0;
-    s.enableAxis = 1;
-    s.positronPlusPos = 165;
-    s.positronMinusPos = 95;
-    s.positronStep = 2;
-    s.enableCommutator = 1;
-    s.enablePath2 = 1;
-    s.Bat1X1 = 5.7f;
-    s.Bat1Y1 = 0;
-    s.Bat1Z1 = -0.4f;
-    s.Bat1X2 = 5.7f;
-    s.Bat1Y2 = 0;
-    s.Bat1Z2 = 0.4f;
-    s.Bat2X1 = s.Bat1X1 + 0.5f;
-    s.Bat2Y1 = -2.5f;
-    s.Bat2Z1 = -4.0f;
-    s.Bat2X2 = s.Bat1X2 + 0.5f;
-    s.Bat2Y2 = -2.5f;
-    s.Bat2Z2 = 4.0f;
-    s.enableBattery2 = 1;
     s.MotorRotX = 90;
     s.enableMotorRot = 0;
     s.MotorRotSpeed = 0;
-    switchOrthoOn();
-    s.maxPathCorners = 8;
-    s.radius = 2.0f;
-    // The fields of coil 1 (slots 0, 1) and coil 2 (slots 4, 5, turned with it), switched by the
-    // commutator contacts; the stationary pair in slots 2 and 3.
-    placeMagnet(0, 0, 0, -5.1f, 1.1f, 2.95f, 0);
-    s.enableSwapMagnet[0] = 1;
-    placeMagnet(1, 0, 0, 5.1f, 1.1f, 2.95f, 0);
-    s.enableSwapMagnet[1] = 1;
-    placeMagnet(2, 0, 0, -9.5f, 2.6f, 0.7f, 0);
-    s.enableMagnet[2] = 2;
-    s.enableSwapMagnet[2] = 0;
-    placeMagnet(3, 0, 0, 9.5f, 2.6f, 0.7f, 0);
-    s.enableMagnet[3] = 2;
-    s.enableSwapMagnet[3] = 0;
-    placeMagnet(4, 0, 0, -5.25f, 1.1f, 2.95f, 90);
-    s.enableSwapMagnet[4] = 1;
-    placeMagnet(5, 0, 0, 5.25f, 1.1f, 2.95f, 90);
-    s.enableSwapMagnet[5] = 1;
-
-    const Point3 start{s.Bat1X1, s.Bat1Y1, s.Bat1Z1};
-    PathBuilder wire1 = makePathBuilder(mainWire(), start);
-    buildCoilWire(wire1, piTimes(19.5), wire1.overlap, false);
-    spaceCharges(s.positron, &s.lastPositronActive, s.pathNumber, 90, 185);
-
-    // The second coil's lower half ends an eighth of a turn later, with a wider end margin; the
-    // finished wire is turned a quarter turn so that the coil winds around the y axis.
-    PathBuilder wire2 = makePathBuilder(secondWire(), start);
-    buildCoilWire(wire2, piTimes(19.75), 3.5 * wire2.overlap, true);
-    spaceCharges(s.positron2, &s.lastPositronActive2, s.pathNumber2, 90, 185);
-    turnPathQuarter(secondWire());
-
-    setupEpilogue({0, 0, 190, 0, 90, 0});
 }
 
 namespace {
@@ -104,23 +23,6 @@ namespace {
 // The swing about 135 degrees: the speed changes by the single-precision 0.001 per frame.
 const float speedChange = 0.001f;
 const float swingCentre = 135;
-
-void leadCover(float x1, float y1, float z1, float x2, float y2, float z2) {
-    drawCylinder(x1, y1, z1, x2, y2, z2, 0.2001f, 0.2001f, 16, 1);
-}
-
-// Covers over the leads between the commutator bars and x = 3, 0.0001 thicker than the wire:
-// white over coil 1's, and light blue over coil 2's, which lie a quarter turn on (y and z
-// exchanged).
-void drawLeadCovers() {
-    const Scene& s = scene;
-    gfx().lightColor(lightWhite1);
-    leadCover(s.Bat1X1 - 0.5f, s.Bat1Y1, s.Bat1Z1, 3, s.Bat1Y1, s.Bat1Z1);
-    leadCover(s.Bat1X2 - 0.5f, s.Bat1Y2, s.Bat1Z2, 3, s.Bat1Y2, s.Bat1Z2);
-    gfx().lightColor(lightBlue2);
-    leadCover(s.Bat1X1 - 0.5f, s.Bat1Z1, s.Bat1Y1, 3, s.Bat1Z1, s.Bat1Y1);
-    leadCover(s.Bat1X2 - 0.5f, s.Bat1Z2, s.Bat1Y2, 3, s.Bat1Z2, s.Bat1Y2);
-}
 
 // Tracing coil 2: from frame 371 the paint front moves 60 segments a frame; it reaches the end of
 // the wire on frame 598 (228 strokes cover 13637 segments).
@@ -230,6 +132,8 @@ const ScriptStep steps[] = {
 } // namespace
 
 void scriptSequence7() {
-    drawLeadCovers();
+    // Over both coils' leads, on every frame before the step tests.
+    coverFirstCoilLeads();
+    coverSecondCoilLeads();
     runScriptSteps(steps);
 }

@@ -14,12 +14,7 @@ void setupSequence8() {
     setupPrologue(true);
 
     s.enableGoldenWire = 0;
-    s.Bat1X1 = 4;
-    s.Bat1Y1 = -s.radius;
-    s.Bat1Z1 = -0.5f;
-    s.Bat1X2 = 4;
-    s.Bat1Y2 = -2;
-    s.Bat1Z2 = 0.5f;
+    placeBattery({4, -s.radius, -0.5f}, {4, -2, 0.5f});
 
     const float coilPitch = 0.35f;
     const double coilBottom = coilLowerEnd(coilPitch, 0);

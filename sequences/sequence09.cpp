@@ -4,6 +4,7 @@
 
 #include "frame/script.h"
 #include "scene/scene.h"
+#include "sequences/script_common.h"
 #include "sequences/setup_common.h"
 
 namespace {
@@ -41,22 +42,11 @@ void setupSequence9() {
     s.enableCommutator = 1;
     s.enablePath2 = 1;
     s.enablePath3 = 1;
-    s.Bat1X1 = 5.7f;
-    s.Bat1Y1 = 0;
-    s.Bat1Z1 = -0.6f;
-    s.Bat1X2 = 5.7f;
-    s.Bat1Y2 = -0.61f;
-    s.Bat1Z2 = -0.1f;
-    s.Bat2X1 = s.Bat1X1 + 0.5f;
-    s.Bat2Y1 = -2.5f;
-    s.Bat2Z1 = -4.0f;
-    s.Bat2X2 = s.Bat1X2 + 0.5f;
-    s.Bat2Y2 = -2.5f;
-    s.Bat2Z2 = 4.0f;
-    s.enableBattery2 = 1;
+    placeBattery({5.7f, 0, -0.6f}, {5.7f, -0.61f, -0.1f});
+    placeSupplyBattery();
     s.MotorRotX = 0;
     s.enableMotorRot = 1;
-    s.MotorRotSpeed = 0.3243243f;
+    s.MotorRotSpeed = motorRunSpeed;
     switchOrthoOn();
     s.maxPathCorners = 6;
     s.radius = 2.0f;
@@ -66,12 +56,7 @@ void setupSequence9() {
     s.enableSwapMagnet[0] = 1;
     placeMagnet(1, 0, 0, -5.0f, 1.1f, 2.95f, 120);
     s.enableSwapMagnet[1] = 1;
-    placeMagnet(2, 0, 0, -9.5f, 2.6f, 0.7f, 0);
-    s.enableMagnet[2] = 2;
-    s.enableSwapMagnet[2] = 0;
-    placeMagnet(3, 0, 0, 9.5f, 2.6f, 0.7f, 0);
-    s.enableMagnet[3] = 2;
-    s.enableSwapMagnet[3] = 0;
+    placeStationaryMagnets(9.5f);
     placeMagnet(4, 0, 0, -5.1f, 1.1f, 2.95f, 240);
     s.enableSwapMagnet[4] = 1;
 
@@ -97,10 +82,6 @@ void setupSequence9() {
 
 namespace {
 
-// The rotor's speed while it turns, degrees per frame: the set-up's single-precision constant, at
-// which 740 frames turn the rotor by 240 degrees.
-const float rotorSpeed = 0.3243243f;
-
 // Both bounds strict: the rotor stops on the first frame past the clock bound on which its reduced
 // angle lies inside, however often it passed the window before.
 bool rotorInStopWindow() {
@@ -111,8 +92,7 @@ bool rotorInStopWindow() {
 // Restarts on the frame with clock value 740 exactly, so that the rotor first moves on the 741st.
 void restartRotorAfterRest() {
     if (scene.animationFrames == 740) {
-        scene.enableMotorRot = 1;
-        scene.MotorRotSpeed = rotorSpeed;
+        turnRotorAt(motorRunSpeed);
     }
 }
 

@@ -2,133 +2,26 @@
 // backwards.
 #include "sequences/sequence_list.h"
 
-#include "draw/cylinder.h"
-#include "draw/backend.h"
 #include "frame/script.h"
 #include "scene/scene.h"
-#include "sequences/setup_common.h"
-
-namespace {
-
-const float coilPitch = 0.5f;
-const float coilGap = 2.5f;
-
-// One coil's wire from commutator bar 1 to bar 2: the lower half winds up to `lowerHalfEnd`, a
-// straight piece bridges the gap and the upper half starts again at that angle (rounded). With
-// `logsCorners` every corner's count is printed as it is recorded.
-void buildCoilWire(PathBuilder& wire, double lowerHalfEnd, double endMargin, bool logsCorners) {
-    const Scene& s = scene;
-    const double coilBottom = coilLowerEnd(coilPitch, coilGap);
-    const double rise = coilRise(coilPitch);
-    WireThen (*const atCorner)(int) = logsCorners ? loggedCorner : corner;
-    const WireRow rows[] = {
-        {runDown(Axis::x, 3), snapTo(3), atCorner(0)},
-        {runDown(Axis::z, coilBottom), snapTo(coilBottom), atCorner(1)},
-        {runDown(Axis::x, s.radius), snapTo(s.radius), atCorner(2)},
-        {windUp(windingAngleStep, lowerHalfEnd, rise, endMargin), noSnap, atCorner(3)},
-        {runUp(Axis::z, coilGap), snapTo(coilGap), atCorner(4)},
-        {windUp(lowerHalfEnd, piTimes(40), rise, endMargin), noSnap, atCorner(5)},
-        {runUp(Axis::x, 3), snapTo(3), atCorner(6)},
-        {runDown(Axis::z, s.Bat1Z2), snapTo(s.Bat1Z2), atCorner(7)},
-        {runUp(Axis::x, s.Bat1X2), noSnap, totalLine},
-    };
-    buildWire(wire, rows);
-}
-
-} // namespace
+#include "sequences/crossed_coils.h"
+#include "sequences/script_common.h"
 
 void setupSequence10() {
+    // The set-up of sequence 7, but here the painted wire 1 prints its corners' counts.
+    setupCrossedCoils(WireLines::cornersAndTotal, WireLines::total);
     Scene& s = scene;
-    setupPrologue(true);
-
     // Paint mode from the start, and blue charges.
     s.paintPath = 1;
     s.enableBluePositrons = 1;
+    // Coil 2's polarity plain and the rotor at rest at 90 degrees, as in sequence 7.
     s.enableSwapPolarity2 = 0;
-    s.enableAxis = 1;
-    s.positronPlusPos = 165;
-    s.positronMinusPos = 95;
-    s.positronStep = 2;
-    s.enableCommutator = 1;
-    s.enablePath2 = 1;
-    s.Bat1X1 = 5.7f;
-    s.Bat1Y1 = 0;
-    s.Bat1Z1 = -0.4f;
-    s.Bat1X2 = 5.7f;
-    s.Bat1Y2 = 0;
-    s.Bat1Z2 = 0.4f;
-    s.Bat2X1 = s.Bat1X1 + 0.5f;
-    s.Bat2Y1 = -2.5f;
-    s.Bat2Z1 = -4.0f;
-    s.Bat2X2 = s.Bat1X2 + 0.5f;
-    s.Bat2Y2 = -2.5f;
-    s.Bat2Z2 = 4.0f;
-    s.enableBattery2 = 1;
     s.MotorRotX = 90;
     s.enableMotorRot = 0;
     s.MotorRotSpeed = 0;
-    switchOrthoOn();
-    s.maxPathCorners = 8;
-    s.radius = 2.0f;
-    // The fields of coil 1 (slots 0, 1) and coil 2 (slots 4, 5, turned with it), switched by the
-    // commutator contacts; the stationary pair in slots 2 and 3.
-    placeMagnet(0, 0, 0, -5.1f, 1.1f, 2.95f, 0);
-    s.enableSwapMagnet[0] = 1;
-    placeMagnet(1, 0, 0, 5.1f, 1.1f, 2.95f, 0);
-    s.enableSwapMagnet[1] = 1;
-    placeMagnet(2, 0, 0, -9.5f, 2.6f, 0.7f, 0);
-    s.enableMagnet[2] = 2;
-    s.enableSwapMagnet[2] = 0;
-    placeMagnet(3, 0, 0, 9.5f, 2.6f, 0.7f, 0);
-    s.enableMagnet[3] = 2;
-    s.enableSwapMagnet[3] = 0;
-    placeMagnet(4, 0, 0, -5.25f, 1.1f, 2.95f, 90);
-    s.enableSwapMagnet[4] = 1;
-    placeMagnet(5, 0, 0, 5.25f, 1.1f, 2.95f, 90);
-    s.enableSwapMagnet[5] = 1;
-
-    const Point3 start{s.Bat1X1, s.Bat1Y1, s.Bat1Z1};
-    // The wires of sequence 7; here the painted wire 1 logs its corners.
-    PathBuilder wire1 = makePathBuilder(mainWire(), start);
-    buildCoilWire(wire1, piTimes(19.5), wire1.overlap, true);
-    spaceCharges(s.positron, &s.lastPositronActive, s.pathNumber, 90, 185);
-
-    // The second coil's lower half ends an eighth of a turn later, with a wider end margin; the
-    // finished wire is turned a quarter turn so that the coil winds around the y axis.
-    PathBuilder wire2 = makePathBuilder(secondWire(), start);
-    buildCoilWire(wire2, piTimes(19.75), 3.5 * wire2.overlap, false);
-    spaceCharges(s.positron2, &s.lastPositronActive2, s.pathNumber2, 90, 185);
-    turnPathQuarter(secondWire());
-
-    setupEpilogue({0, 0, 190, 0, 90, 0});
 }
 
 namespace {
-
-// The rotor turns backwards: the single-precision negative of sequence 9's speed, degrees per frame.
-const float rotorSpeed = -0.3243243f;
-
-// A cover over a lead from x - 0.5 to x = 3 at (y, z): a closed cylinder just thicker than the wire
-// (0.2).
-void coverLead(float x, float y, float z) {
-    const float coverRadius = 0.2001f;
-    drawCylinder(x - 0.5f, y, z, 3, y, z, coverRadius, coverRadius, 16, 1);
-}
-
-// The covers over the leads between the commutator and x = 3: wire 1's white pair only once the
-// painting is over (from step 5); wire 2's pale blue pair, wire 1's with y and z exchanged, on every
-// frame.
-void drawLeadCovers() {
-    const Scene& s = scene;
-    if (s.animationStep > 4) {
-        gfx().lightColor(lightWhite1);
-        coverLead(s.Bat1X1, s.Bat1Y1, s.Bat1Z1);
-        coverLead(s.Bat1X2, s.Bat1Y2, s.Bat1Z2);
-    }
-    gfx().lightColor(lightBlue2);
-    coverLead(s.Bat1X1, s.Bat1Z1, s.Bat1Y1);
-    coverLead(s.Bat1X2, s.Bat1Z2, s.Bat1Y2);
-}
 
 // Keeps every charge and coil magnet out of sight, and takes from the commutator the two switches
 // that would show them again on the next frame.
@@ -148,24 +41,12 @@ void hideChargesAndCoilMagnets() {
 // step 4 would otherwise let it end before the glide's 149th frame and leave the camera turning for
 // the rest of the sequence. Without a pause the glide is over by then and this changes nothing.
 void landGlideStillUnderWay() {
-    Scene& s = scene;
+    const Scene& s = scene;
     const bool gliding = s.translateXdiff != 0 || s.translateYdiff != 0 || s.translateZdiff != 0 ||
                          s.rotXdiff != 0 || s.rotYdiff != 0 || s.rotZdiff != 0;
-    if (!gliding) {
-        return;
+    if (gliding) {
+        landCameraOnTargets();
     }
-    s.translateX = s.translateXtarget;
-    s.translateY = s.translateYtarget;
-    s.translateZ = s.translateZtarget;
-    s.rotX = s.rotXtarget;
-    s.rotY = s.rotYtarget;
-    s.rotZ = s.rotZtarget;
-    s.translateXdiff = 0;
-    s.translateYdiff = 0;
-    s.translateZdiff = 0;
-    s.rotXdiff = 0;
-    s.rotYdiff = 0;
-    s.rotZdiff = 0;
 }
 
 // Steps 2 to 4 test their bound instead of painting, so each advances on the frame after the one
@@ -224,8 +105,7 @@ const ScriptStep steps[] = {
          s.enableSwapMagnet[4] = 0;
          s.enableSwapMagnet[5] = 0;
          s.enableSwapPolarity2 = 1;
-         s.enableMotorRot = 1;
-         s.MotorRotSpeed = rotorSpeed;
+         turnRotorAt(-motorRunSpeed);
      }},
     // 8: the motor runs.
     {nullptr, framesPast<1600>, endSequence},
@@ -234,6 +114,10 @@ const ScriptStep steps[] = {
 } // namespace
 
 void scriptSequence10() {
-    drawLeadCovers();
+    // Wire 1's white covers only once the painting is over (from step 5); wire 2's on every frame.
+    if (scene.animationStep > 4) {
+        coverFirstCoilLeads();
+    }
+    coverSecondCoilLeads();
     runScriptSteps(steps);
 }

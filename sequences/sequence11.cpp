@@ -4,6 +4,7 @@
 
 #include "frame/script.h"
 #include "scene/scene.h"
+#include "sequences/script_common.h"
 #include "sequences/setup_common.h"
 
 void setupSequence11() {
@@ -12,32 +13,13 @@ void setupSequence11() {
 
     s.enableAxis = 0;
     switchOrthoOn();
-    s.Bat1X1 = 4;
-    s.Bat1Y1 = 0;
-    s.Bat1Z1 = -0.7f;
-    s.Bat1X2 = 4;
-    s.Bat1Y2 = 0;
-    s.Bat1Z2 = 0.7f;
+    placeBattery({4, 0, -0.7f}, {4, 0, 0.7f});
     s.maxPathCorners = 8;
 
-    const float coilPitch = 0.5f;
     const float coilGap = 0.5f;
-    const double coilBottom = coilLowerEnd(coilPitch, coilGap);
-    const double rise = coilRise(coilPitch);
     PathBuilder wire = makePathBuilder(mainWire(), {s.Bat1X1, s.Bat1Y1, s.Bat1Z1});
     // The lower half climbs to z ≈ −0.625, the straight piece to 0.5, the upper half to ≈ 5.624.
-    const WireRow rows[] = {
-        {runDown(Axis::x, 3), snapTo(3), corner(0)},
-        {runDown(Axis::z, coilBottom), snapTo(coilBottom), corner(1)},
-        {runDown(Axis::x, s.radius), snapTo(s.radius), corner(2)},
-        {windUp(windingAngleStep, piTimes(19.5), rise, wire.overlap), noSnap, corner(3)},
-        {runUp(Axis::z, coilGap), snapTo(coilGap), corner(4)},
-        {windUp(piTimes(19.5), piTimes(40), rise, wire.overlap), noSnap, corner(5)},
-        {runUp(Axis::x, 3), snapTo(3), corner(6)},
-        {runDown(Axis::z, s.Bat1Z2), snapTo(s.Bat1Z2), corner(7)},
-        {runUp(Axis::x, s.Bat1X2), noSnap, nothingAfter},
-    };
-    buildWire(wire, rows);
+    buildSplitCoilWire(wire, coilGap, piTimes(19.5), wire.overlap, WireLines::none);
 
     spaceCharges(s.positron, &s.lastPositronActive, s.pathNumber, 90, 185);
     setupEpilogue({0, 0, 95, 0, 90, 0});
@@ -55,21 +37,14 @@ void showCircuitAndMagnets() {
     s.enablePositrons = 1;
     s.enablePositronMovement = 1;
     s.enableSwapPolarity = 0;
-    placeMagnet(0, 0, 0, -3.25f, 1.1f, 2.95f, 0);
+    placeCoilMagnets(0, 3.25f, 0);
     s.enableMagnet[0] = 1;
-    s.enableSwapMagnet[0] = 1;
-    placeMagnet(1, 0, 0, 3.25f, 1.1f, 2.95f, 0);
     s.enableMagnet[1] = 1;
-    s.enableSwapMagnet[1] = 1;
+    // The stationary pair of sequence 4; its pole flags are not written here.
     placeMagnet(2, 0, 0, -7.5f, 2.6f, 0.7f, 0);
     s.enableMagnet[2] = 2;
     placeMagnet(3, 0, 0, 7.5f, 2.6f, 0.7f, 0);
     s.enableMagnet[3] = 2;
-}
-
-void turnRotorAt(float speed) {
-    scene.MotorRotSpeed = speed;
-    scene.enableMotorRot = 1;
 }
 
 // The rotor turns in the drawing phases before the script, so a rotor switched on by an advance

@@ -1,6 +1,6 @@
 // What the twelve set-ups share beyond the prologue and epilogue: the coil constants, the wire
-// tables (one row per step of a wire, read by buildWire) and the switch to the combined
-// orthographic projection.
+// tables (one row per step of a wire, read by buildWire), the split rotor coil's wire, the battery
+// points, the magnet slots and the switch to the combined orthographic projection.
 #pragma once
 
 #include "scene/path_builder.h"
@@ -69,9 +69,38 @@ template <int N> void buildWire(PathBuilder& builder, const WireRow (&rows)[N]) 
     buildWire(builder, rows, N);
 }
 
+// The lines a wire prints as it is built: none, its total ("pathNumber=%d"), or also the count at
+// every corner as it is recorded ("pathNumber at corner k = %d").
+enum class WireLines { none, total, cornersAndTotal };
+
+// The wire of a rotor coil of coilTurns turns at pitch 0.5 split into two halves around the shaft,
+// from battery 1's first point (where `wire` starts) to its second. It runs along x to 3
+// (corner 0), down to the coil's lower end (1) and in to `radius` (2); the lower half winds from
+// angle 0.01 up to `lowerHalfEnd` (3); a straight piece bridges the gap up to z = coilGap (4); the
+// upper half starts again at `lowerHalfEnd` rounded to single precision and winds up to 40π (5);
+// the wire goes out to x = 3 (6), along z to Bat1Z2 (7) and out to Bat1X2. Both windings reach
+// `endMargin` past each vertex.
+void buildSplitCoilWire(PathBuilder& wire, float coilGap, double lowerHalfEnd, double endMargin,
+                        WireLines lines);
+
 // Magnet slot `slot` at (x, y, z) with size `MagnetD`, signed length `MagnetL` and turn `MagnetRot`
 // (degrees about x); its state and pole flag are left as they are.
 void placeMagnet(int slot, float x, float y, float z, float size, float length, float turn);
+
+// Battery 1's two points, (Bat1X1, Bat1Y1, Bat1Z1) and (Bat1X2, Bat1Y2, Bat1Z2): the battery's
+// ends, or the centres of the commutator bars where a commutator feeds the rotor.
+void placeBattery(const Point3& first, const Point3& second);
+// Battery 2, the fixed supply beside the commutator, shown: its points 0.5 beyond battery 1's in x
+// (6.2 for bars at 5.7), at y = −2.5 and z = −4 and 4. Battery 1 is placed first.
+void placeSupplyBattery();
+
+// The bar magnets that stand for a coil's field: slots `slot` and `slot` + 1 at z = −distance and
+// +distance (size 1.1, length 2.95), turned by `turn` degrees about x with the coil, poles swapped.
+// Their states are left to the script or to the commutator.
+void placeCoilMagnets(int slot, float distance, float turn);
+// The stationary pair beyond the coil ends: slots 2 and 3 at z = −distance and +distance (size 2.6,
+// length 0.7), in state 2, which stays put while the rotor turns, with plain poles.
+void placeStationaryMagnets(float distance);
 
 // enableOrtho on, and the projection rebuilt for the full-screen size so that it takes effect.
 void switchOrthoOn();

@@ -39,22 +39,6 @@ void finishCameraTransition() {
     }
 }
 
-void placeCamera(float translateX, float translateY, float translateZ, float rotX, float rotY, float rotZ) {
-    Scene& s = scene;
-    s.translateX = translateX;
-    s.translateY = translateY;
-    s.translateZ = translateZ;
-    s.rotX = rotX;
-    s.rotY = rotY;
-    s.rotZ = rotZ;
-    s.translateXdiff = 0;
-    s.translateYdiff = 0;
-    s.translateZdiff = 0;
-    s.rotXdiff = 0;
-    s.rotYdiff = 0;
-    s.rotZdiff = 0;
-}
-
 void landCameraOnTargets() {
     const Scene& s = scene;
     placeCamera(s.translateXtarget, s.translateYtarget, s.translateZtarget, s.rotXtarget, s.rotYtarget,

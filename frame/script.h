@@ -17,9 +17,6 @@ bool cameraTransitionEnds();
 // On that frame, puts the camera exactly on its targets and stops the glide; otherwise nothing.
 void finishCameraTransition();
 
-// Puts the camera at the given pose (translation, then rotations in degrees) and stops any glide:
-// the six increments become 0.
-void placeCamera(float translateX, float translateY, float translateZ, float rotX, float rotY, float rotZ);
 // Puts the camera on the targets of the last glide started and stops the glide.
 void landCameraOnTargets();
 

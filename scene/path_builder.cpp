@@ -1,8 +1,6 @@
 // The wire path builder and the set-up prologue and epilogue.
 #include "scene/path_builder.h"
 
-#include "frame/script.h"
-
 #include <cmath>  // Required for: cos, sin
 #include <cstdio> // Required for: printf
 

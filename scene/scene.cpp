@@ -1,4 +1,4 @@
-// The one scene instance, and the values the program gives it before any set-up runs.
+// The one scene instance, its reset, and the camera pose setter.
 #include "scene/scene.h"
 
 #include <new> // Required for: placement new
@@ -10,4 +10,20 @@ void resetScene() {
     // value without a 10 MB temporary on the stack.
     scene.~Scene();
     new (&scene) Scene();
+}
+
+void placeCamera(float translateX, float translateY, float translateZ, float rotX, float rotY, float rotZ) {
+    Scene& s = scene;
+    s.translateX = translateX;
+    s.translateY = translateY;
+    s.translateZ = translateZ;
+    s.rotX = rotX;
+    s.rotY = rotY;
+    s.rotZ = rotZ;
+    s.translateXdiff = 0;
+    s.translateYdiff = 0;
+    s.translateZdiff = 0;
+    s.rotXdiff = 0;
+    s.rotYdiff = 0;
+    s.rotZdiff = 0;
 }

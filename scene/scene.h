@@ -122,6 +122,10 @@ extern Scene scene;
 // Puts every value of `scene` back to its load value.
 void resetScene();
 
+// Puts the camera at the given pose (translation, then rotations in degrees) and stops any glide:
+// the six increments become 0.
+void placeCamera(float translateX, float translateY, float translateZ, float rotX, float rotY, float rotZ);
+
 // --- Palette: elements get their colour through light 1 ---
 constexpr ColorRGBA lightWhite1{1, 1, 1, 1};         // unpainted wire, white charges, bar end markers
 constexpr ColorRGBA lightGrey1{0.5f, 0.5f, 0.5f, 1}; // minus signs, rotor axis

@@ -10,22 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream> // Required for: splitting the simulator's output into lines
-#include <string>  // Required for: captured output
-#include <vector>  // Required for: lines, step lengths
+#include <string> // Required for: captured output
+#include <vector> // Required for: lines, step lengths
 
 namespace {
 
 const float rotorSpeed = 0.3243243f;
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        result.push_back(line);
-    }
-    return result;
-}
 
 class Sequence9 : public testing::Test {
   protected:

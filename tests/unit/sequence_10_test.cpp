@@ -9,20 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream> // Required for: splitting the simulator's output into lines
-#include <string>  // Required for: captured output
-#include <vector>  // Required for: lines, step lengths
+#include <string> // Required for: captured output
+#include <vector> // Required for: lines, step lengths
 
 namespace {
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        result.push_back(line);
-    }
-    return result;
-}
 
 bool sameColor(const ColorRGBA& a, const ColorRGBA& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;

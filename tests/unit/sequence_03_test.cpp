@@ -5,9 +5,8 @@
 #include "draw/record_backend.h"
 #include "frame/frame.h"
 #include "scene/scene.h"
-#include "scene/start_values.h"
-#include "sequences/sequences.h"
 #include "tests/support/child_program.h"
+#include "tests/support/sequence_run.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +19,7 @@ namespace {
 
 class Sequence3 : public testing::Test {
   protected:
-    // The program's start with drawing off, and the set-up of sequence 3.
-    void SetUp() override {
-        resetScene();
-        setProgramStartValues();
-        scene.animation = 3;
-        setDrawBackend(nullptr);
-        runSequenceSetup(3);
-    }
+    void SetUp() override { startSequence(3); }
     void TearDown() override { setDrawBackend(nullptr); }
 
     // Draws `count` frames, or fewer if the sequence ends first; returns what they printed.

@@ -2,6 +2,7 @@
 #include "draw/record_backend.h"
 #include "frame/charges.h"
 #include "scene/scene.h"
+#include "tests/support/same_color.h"
 
 #include <gtest/gtest.h>
 
@@ -46,10 +47,6 @@ class ChargeStreams : public testing::Test {
         return testing::internal::GetCapturedStdout();
     }
 };
-
-bool sameColor(const ColorRGBA& a, const ColorRGBA& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
 
 TEST_F(ChargeStreams, ColourIsSetEvenWhenNoChargeIsDrawn) {
     struct Case {

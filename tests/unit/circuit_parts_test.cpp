@@ -4,6 +4,7 @@
 #include "frame/circuit.h"
 #include "frame/frame.h"
 #include "scene/scene.h"
+#include "tests/support/same_color.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,6 @@
 namespace {
 
 constexpr double pi = 3.141592653589793;
-
-bool sameColor(const ColorRGBA& a, const ColorRGBA& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
 
 Point3 start(const DrawCall& rod) {
     return {float(rod.value[0]), float(rod.value[1]), float(rod.value[2])};

@@ -3,14 +3,11 @@
 #include "draw/record_backend.h"
 #include "frame/circuit.h"
 #include "scene/scene.h"
+#include "tests/support/same_color.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-bool sameColor(const ColorRGBA& a, const ColorRGBA& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
 
 const char* colorName(const ColorRGBA& c) {
     struct Named {

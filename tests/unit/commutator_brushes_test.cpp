@@ -3,6 +3,7 @@
 #include "frame/charges.h"
 #include "frame/frame.h"
 #include "scene/scene.h"
+#include "tests/support/same_color.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,6 @@
 #include <vector> // Required for: recorded calls
 
 namespace {
-
-bool sameColor(const ColorRGBA& a, const ColorRGBA& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
 
 double sinDegrees(double angle) {
     return std::sin(angle * M_PI / 180);

@@ -2,6 +2,7 @@
 // length, the two ways of writing the letters, the S arcs and the N, and what it leaves behind.
 #include "draw/magnet.h"
 #include "draw/record_backend.h"
+#include "tests/support/same_color.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,6 @@
 namespace {
 
 constexpr double pi = 3.141592653589793;
-
-bool sameColor(const ColorRGBA& a, const ColorRGBA& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
 
 class DrawMagnet : public ::testing::Test {
   protected:

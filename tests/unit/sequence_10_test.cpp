@@ -3,6 +3,7 @@
 #include "draw/record_backend.h"
 #include "scene/scene.h"
 #include "tests/support/child_program.h"
+#include "tests/support/same_color.h"
 #include "tests/support/sequence_run.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,6 @@
 #include <vector> // Required for: lines, step lengths
 
 namespace {
-
-bool sameColor(const ColorRGBA& a, const ColorRGBA& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
 
 // The camera of this sequence: on the rotor's axis at 190, turned by `rotX`.
 bool cameraAt(float rotX) {

@@ -3,6 +3,7 @@
 #include "draw/record_backend.h"
 #include "scene/scene.h"
 #include "tests/support/child_program.h"
+#include "tests/support/same_color.h"
 #include "tests/support/sequence_run.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +17,6 @@ class Sequence12 : public SequenceTest {
   protected:
     Sequence12() : SequenceTest(12) {}
 };
-
-bool sameColor(const ColorRGBA& a, const ColorRGBA& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
 
 TEST_F(Sequence12, TheSimulatorEndsOnFrame2001WithoutPrintingALine) {
     int status = -1;

@@ -5,6 +5,7 @@
 #include "frame/frame.h"
 #include "scene/scene.h"
 #include "tests/support/same_color.h"
+#include "tests/support/recording_test.h"
 
 #include <gtest/gtest.h>
 
@@ -39,15 +40,8 @@ void expectSameMatrix(const Matrix4& a, const Matrix4& b, double tolerance) {
     }
 }
 
-class CircuitParts : public ::testing::Test {
+class CircuitParts : public RecordingTest {
   protected:
-    RecordBackend recorder;
-    void SetUp() override {
-        resetScene();
-        setDrawBackend(&recorder);
-    }
-    void TearDown() override { setDrawBackend(nullptr); }
-
     // A sign as recorded: its colour, its rods, and the centre of its horizontal bar.
     struct Sign {
         ColorRGBA color;

@@ -13,7 +13,7 @@
 
 namespace {
 
-// The camera of this sequence: on the rotor's axis at 190, turned by `rotX`.
+// The camera of this sequence: looking along the rotor's axis from 190, turned by `rotX` about x.
 bool cameraAt(float rotX) {
     return ::cameraAt({0, 0, 190, rotX, 90, 0});
 }

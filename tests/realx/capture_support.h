@@ -10,7 +10,6 @@
 #include <filesystem> // Required for: folders and links
 #include <fstream>    // Required for: scripts and raw pictures
 #include <iterator>   // Required for: istreambuf_iterator
-#include <sstream>    // Required for: splitting output
 #include <string>     // Required for: output and names
 #include <vector>     // Required for: pixels and lists
 
@@ -59,15 +58,6 @@ struct StandInConverter {
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        result.push_back(line);
-    }
-    return result;
 }
 
 inline size_t count(const std::string& text, const std::string& part) {

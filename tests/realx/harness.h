@@ -32,6 +32,16 @@ void stopServer(XServer& server);
 XServer* sharedXvfb();
 XServer* sharedXorg();
 
+// In a test body: `server` from `start` (sharedXvfb or sharedXorg) and `display`, a client of the
+// test's own on it; the test is skipped when the machine cannot run that server.
+#define REQUIRE_SERVER(server, display, start)                                                               \
+    XServer* server = start();                                                                               \
+    if (server == nullptr) {                                                                                 \
+        GTEST_SKIP() << #start " cannot run on this machine";                                                \
+    }                                                                                                        \
+    Display* display = openDisplay(*server);                                                                 \
+    ASSERT_NE(display, nullptr);
+
 // --- The test's own X client ---
 Display* openDisplay(const XServer& server);
 // The top-level window whose name is `title`, or, for override-redirect windows (which carry no

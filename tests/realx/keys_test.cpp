@@ -5,25 +5,14 @@
 
 #include "tests/realx/capture_support.h"
 
-#include "draw/backend.h"
 #include "scene/scene.h"
-#include "scene/start_values.h"
-#include "sequences/sequences.h"
+#include "tests/support/sequence_run.h"
 
 #include <X11/keysym.h> // Required for: XK_equal, XK_plus
 
 using namespace capture_support;
 
 namespace {
-
-// The shared server with its test client, or a skip when the machine cannot run it.
-#define REQUIRE_SERVER(server, display, start)                                                               \
-    XServer* server = start();                                                                               \
-    if (server == nullptr) {                                                                                 \
-        GTEST_SKIP() << #start " cannot run on this machine";                                                \
-    }                                                                                                        \
-    Display* display = openDisplay(*server);                                                                 \
-    ASSERT_NE(display, nullptr);
 
 // Plus is a shifted key on the servers' layout, and the program takes keys without modifiers;
 // while this lives, the key that carries it has plus unshifted, as layouts like the German have.
@@ -50,10 +39,7 @@ struct UnshiftedPlus {
 
 // True when the set-up of `sequence` switches the orthographic view on, run here with nothing drawn.
 bool setupTurnsOrthoOn(int sequence) {
-    resetScene();
-    setProgramStartValues();
-    setDrawBackend(nullptr);
-    runSequenceSetup(sequence);
+    startSequence(sequence);
     bool ortho = scene.enableOrtho != 0;
     resetScene();
     return ortho;

@@ -1,11 +1,8 @@
 // A stretch of sequence 5 on the screen, as its own camera shows it while the rotor runs: the
 // brush arms stay on the turning commutator bars, the charges move along the leads, and the coil
 // magnets are turned round at every half turn so that the rotor's field keeps its direction.
-#include <gtest/gtest.h>
+#include "tests/realx/window_fixture.h"
 
-#include "tests/realx/harness.h"
-
-#include "app/window.h"
 #include "draw/backend_gl.h"
 #include "draw/record_backend.h"
 #include "frame/charges.h"
@@ -14,84 +11,20 @@
 #include "scene/start_values.h"
 #include "sequences/sequences.h"
 
-#include <GL/gl.h> // Required for: glFinish
-
 #include <algorithm> // Required for: std::max
-#include <cmath>     // Required for: cos, sin, tan
-#include <cstdlib>   // Required for: abs, setenv
+#include <cmath>     // Required for: cos, sin
+#include <cstdlib>   // Required for: abs
 #include <string>    // Required for: colour names
 
 namespace {
 
-constexpr int windowWidth = 1920;
-constexpr int windowHeight = 1080;
 constexpr double pi = 3.141592653589793;
 
-// The window's projection with the orthographic view on, as the sequence uses it: the perspective
-// matrix of gluPerspective times the orthographic one of glOrtho.
-Matrix4 projection() {
-    double f = 1 / std::tan(45 * pi / 360);
-    double zNear = double(0.1f), zFar = 100;
-    Matrix4 p{};
-    p[0] = f / (double(windowWidth) / windowHeight);
-    p[5] = f;
-    p[10] = (zFar + zNear) / (zNear - zFar);
-    p[11] = -1;
-    p[14] = 2 * zFar * zNear / (zNear - zFar);
-    Matrix4 o = identityMatrix();
-    o[0] = 2.0 / 8;
-    o[5] = 2.0 / 8;
-    o[10] = -2.0 / 95;
-    o[14] = -105.0 / 95;
-    return multiply(p, o);
-}
-
-// The fixed frame (the camera pose) and the rotor's frame (the camera pose, then the rotor turn).
-Matrix4 fixedFrame() {
-    RecordBackend m;
-    m.translate(scene.translateX, scene.translateY, scene.translateZ);
-    m.rotate(scene.rotX, 1, 0, 0);
-    m.rotate(scene.rotY, 0, 1, 0);
-    m.rotate(scene.rotZ, 0, 0, 1);
-    return m.modelView();
-}
-
+// The rotor's frame: the camera pose, then the rotor turn.
 Matrix4 rotorFrame() {
     RecordBackend m;
     m.rotate(scene.MotorRotX, 1, 0, 0);
-    return multiply(fixedFrame(), m.modelView());
-}
-
-struct ScreenPoint {
-    int x, y; // window pixels, y down; the window sits at the root's origin
-};
-
-ScreenPoint onScreen(const Matrix4& frame, double x, double y, double z) {
-    Point3 ndc = transformPoint(multiply(projection(), frame), x, y, z);
-    return {int(std::lround((ndc.x + 1) / 2 * windowWidth - 0.5)),
-            int(std::lround((1 - ndc.y) / 2 * windowHeight - 0.5))};
-}
-
-// The palette as it comes out lit, told apart by the ratios of the channels to the brightest.
-std::string colorClass(Rgb c) {
-    int top = std::max(c.r, std::max(c.g, c.b));
-    if (top < 40) {
-        return "black";
-    }
-    double r = double(c.r) / top, g = double(c.g) / top, b = double(c.b) / top;
-    if (r == 1 && g < 0.3 && b < 0.3) {
-        return "red";
-    }
-    if (g == 1 && r < 0.3 && b < 0.3) {
-        return "green";
-    }
-    if (r == 1 && g > 0.35 && g < 0.85 && b < 0.3) {
-        return "golden";
-    }
-    if (r > 0.9 && g > 0.9 && b > 0.9) {
-        return "white";
-    }
-    return "other";
+    return multiply(cameraFrame(), m.modelView());
 }
 
 // What a drawn frame began with: the brushes and the lead charges are drawn from these values,
@@ -103,39 +36,25 @@ struct Frame {
     float angle;          // the rotor angle drawn
 };
 
-class Motion : public testing::Test {
+// Sequence 5 in a 1920x1080 window, in the orthographic view its set-up switches on.
+class Motion : public WindowTest {
   protected:
-    XServer* server = nullptr;
-    Display* observer = nullptr;
+    Motion() : WindowTest(1920, 1080) {}
 
     void SetUp() override {
-        server = sharedXvfb();
-        if (server == nullptr) {
-            GTEST_SKIP() << "Xvfb cannot run on this machine";
+        WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
-        observer = openDisplay(*server);
-        ASSERT_NE(observer, nullptr);
-        setenv("DISPLAY", server->name().c_str(), 1);
-        resetScene();
         setProgramStartValues();
         scene.animation = 5;
-        scene.done = 0;
-        setDrawBackend(&glDrawBackend());
-        ASSERT_EQ(createGLWindow("Electric field", windowWidth, windowHeight, 0), 1);
-        ASSERT_EQ(GLWin.width, unsigned(windowWidth));
+        openWindow();
+        if (HasFatalFailure()) {
+            return;
+        }
         testing::internal::CaptureStdout();
         runSequenceSetup(5);
         testing::internal::GetCapturedStdout();
-    }
-
-    void TearDown() override {
-        if (GLWin.display != nullptr) {
-            killGLWindow();
-        }
-        setDrawBackend(nullptr);
-        if (observer != nullptr) {
-            XCloseDisplay(observer);
-        }
     }
 
     // Plays without drawing until step `step` shows clock `clock`: the next frame is drawn.
@@ -176,29 +95,12 @@ class Motion : public testing::Test {
         testing::internal::CaptureStdout();
         drawGLScene();
         testing::internal::GetCapturedStdout();
-        glFinish();
-        XSync(GLWin.display, False);
-        XSync(observer, False);
-        usleep(100000);
-        f.fixed = fixedFrame();
+        settle();
+        f.fixed = cameraFrame();
         f.rotor = rotorFrame();
         f.angle = scene.MotorRotX;
         saveScreen(observer, "/tmp/quarnel-motion-" + picture + ".png");
         return f;
-    }
-
-    std::string colorAt(ScreenPoint p, std::string& pixel) {
-        if (p.x < 0 || p.x >= windowWidth || p.y < 0 || p.y >= windowHeight) {
-            pixel = "off the window";
-            return pixel;
-        }
-        Rgb rgb = pixelAt(observer, p.x, p.y);
-        pixel = "pixel " + std::to_string(p.x) + ", " + std::to_string(p.y) + ": " + std::to_string(rgb.r) +
-                " " + std::to_string(rgb.g) + " " + std::to_string(rgb.b);
-        return colorClass(rgb);
-    }
-    std::string colorAt(const Matrix4& frame, double x, double y, double z, std::string& pixel) {
-        return colorAt(onScreen(frame, x, y, z), pixel);
     }
 
     // Every pixel on the screen line from a to b has `color`; the first one that does not is named.

@@ -1,12 +1,9 @@
 // One frame of a small circuit drawn by the OpenGL back end and read back from the screen: the
 // colours at the places that the camera pose and the projection put the elements, in the
 // perspective view and in the combined orthographic view; and the GL state the primitives leave.
-#include <gtest/gtest.h>
-
-#include "tests/realx/harness.h"
+#include "tests/realx/window_fixture.h"
 
 #include "app/window.h"
-#include "draw/backend_gl.h"
 #include "draw/cylinder.h"
 #include "draw/record_backend.h"
 #include "draw/sphere.h"
@@ -16,147 +13,13 @@
 
 #include <GL/gl.h> // Required for: state queries
 
-#include <cmath>  // Required for: tan
 #include <string> // Required for: colour names
 
 namespace {
 
-constexpr int windowWidth = 640;
-constexpr int windowHeight = 480;
-constexpr double pi = 3.141592653589793;
-
-// Column-major projection matrices as gluPerspective and glOrtho multiply them.
-Matrix4 perspective(double fovyDegrees, double aspect, double zNear, double zFar) {
-    double f = 1 / std::tan(fovyDegrees * pi / 360);
-    Matrix4 m{};
-    m[0] = f / aspect;
-    m[5] = f;
-    m[10] = (zFar + zNear) / (zNear - zFar);
-    m[11] = -1;
-    m[14] = 2 * zFar * zNear / (zNear - zFar);
-    return m;
-}
-
-Matrix4 ortho(double left, double right, double bottom, double top, double zNear, double zFar) {
-    Matrix4 m = identityMatrix();
-    m[0] = 2 / (right - left);
-    m[5] = 2 / (top - bottom);
-    m[10] = -2 / (zFar - zNear);
-    m[12] = -(right + left) / (right - left);
-    m[13] = -(top + bottom) / (top - bottom);
-    m[14] = -(zFar + zNear) / (zFar - zNear);
-    return m;
-}
-
-// The projection of the window: perspective, times the orthographic one in the ortho view.
-Matrix4 projection(int enableOrtho) {
-    Matrix4 p = perspective(45, double(windowWidth) / windowHeight, double(0.1f), 100);
-    return enableOrtho ? multiply(p, ortho(-4, 4, -4, 4, 5, 100)) : p;
-}
-
-// The camera of the frame, as a model-view matrix.
-Matrix4 camera() {
-    RecordBackend m;
-    m.translate(scene.translateX, scene.translateY, scene.translateZ);
-    m.rotate(scene.rotX, 1, 0, 0);
-    m.rotate(scene.rotY, 0, 1, 0);
-    m.rotate(scene.rotZ, 0, 0, 1);
-    return m.modelView();
-}
-
-struct ScreenPoint {
-    int x, y; // root window pixels, y down
-};
-
-// Where a scene point lands on the screen (the window sits at the root's origin).
-ScreenPoint onScreen(const Matrix4& modelView, double x, double y, double z) {
-    Point3 ndc = transformPoint(multiply(projection(scene.enableOrtho), modelView), x, y, z);
-    return {int(std::lround((ndc.x + 1) / 2 * windowWidth - 0.5)),
-            int(std::lround((1 - ndc.y) / 2 * windowHeight - 0.5))};
-}
-
-// The palette colours as they come out lit (ambient, diffuse and a highlight of the same
-// colour), told apart by the ratios of their channels to the brightest one. Lit neutrals: white reaches above
-// 170, grey (half white) stays below 150.
-std::string colorClass(Rgb c) {
-    int top = std::max(c.r, std::max(c.g, c.b));
-    if (top < 40) {
-        return "black";
-    }
-    double r = double(c.r) / top, g = double(c.g) / top, b = double(c.b) / top;
-    if (r == 1 && g < 0.3 && b < 0.3) {
-        return "red";
-    }
-    if (g == 1 && r < 0.3 && b < 0.3) {
-        return "green";
-    }
-    if (b == 1 && r < 0.3 && g > 0.5 && g < 0.97) {
-        return "blue";
-    }
-    if (r == 1 && g > 0.35 && g < 0.85 && b < 0.3) {
-        return "golden";
-    }
-    if (r == 1 && b == 1 && g < 0.3) {
-        return "magenta";
-    }
-    if (r > 0.9 && g > 0.9 && b > 0.9) {
-        return top > 170 ? "white" : top < 150 ? "grey" : "light grey";
-    }
-    return "other";
-}
-
-class Picture : public ::testing::Test {
+class Picture : public WindowTest {
   protected:
-    XServer* server = nullptr;
-    Display* observer = nullptr;
-
-    void SetUp() override {
-        server = sharedXvfb();
-        if (server == nullptr) {
-            GTEST_SKIP() << "Xvfb cannot run on this machine";
-        }
-        observer = openDisplay(*server);
-        ASSERT_NE(observer, nullptr);
-        setenv("DISPLAY", server->name().c_str(), 1);
-        resetScene();
-        setDrawBackend(&glDrawBackend());
-    }
-
-    void TearDown() override {
-        if (GLWin.display != nullptr) {
-            killGLWindow();
-        }
-        setDrawBackend(nullptr);
-        if (observer != nullptr) {
-            XCloseDisplay(observer);
-        }
-    }
-
-    void openWindow() {
-        ASSERT_EQ(createGLWindow("Electric field", windowWidth, windowHeight, 0), 1);
-        ASSERT_EQ(GLWin.width, unsigned(windowWidth));
-    }
-
-    // The frame on the screen: finished by the renderer and copied to the root window.
-    void settle() {
-        glFinish();
-        XSync(GLWin.display, False);
-        XSync(observer, False);
-        usleep(100000);
-    }
-
-    // The colour at a scene point seen through `modelView`, with its pixel for the message.
-    std::string colorAt(const Matrix4& modelView, const Point3& where, std::string& pixel) {
-        ScreenPoint p = onScreen(modelView, where.x, where.y, where.z);
-        if (p.x < 0 || p.x >= windowWidth || p.y < 0 || p.y >= windowHeight) {
-            pixel = "off the window";
-            return "off the window";
-        }
-        Rgb rgb = pixelAt(observer, p.x, p.y);
-        pixel = "pixel " + std::to_string(p.x) + ", " + std::to_string(p.y) + ": " + std::to_string(rgb.r) +
-                " " + std::to_string(rgb.g) + " " + std::to_string(rgb.b);
-        return colorClass(rgb);
-    }
+    Picture() : WindowTest(640, 480) {}
 
     void save(const std::string& name) { saveScreen(observer, "/tmp/quarnel-picture-" + name + ".png"); }
 };
@@ -239,7 +102,7 @@ TEST_F(Picture, CircuitInPerspectiveAndInTheOrthographicView) {
         drawGLScene();
         settle();
         save(view.name);
-        const Matrix4 modelView = camera();
+        const Matrix4 modelView = cameraFrame();
         for (const Expected& e : circuitColors) {
             std::string pixel;
             EXPECT_EQ(colorAt(modelView, e.where, pixel), view.ortho ? e.ortho : e.perspective)

@@ -13,28 +13,6 @@ namespace {
 const std::string program = QUARNEL_PROGRAM;
 const std::string sourceDir = QUARNEL_SOURCE_DIR;
 
-struct Screen {
-    XServer* server;
-    Display* display;
-};
-
-// The shared Xorg dummy server with its desktop mode, or a skip when the machine cannot run it.
-#define REQUIRE_XORG(screen)                                                                                 \
-    XServer* screen##Server = sharedXorg();                                                                  \
-    if (screen##Server == nullptr) {                                                                         \
-        GTEST_SKIP() << "Xorg with the dummy driver cannot run on this machine";                             \
-    }                                                                                                        \
-    Display* screen = openDisplay(*screen##Server);                                                          \
-    ASSERT_NE(screen, nullptr);
-
-#define REQUIRE_XVFB(screen)                                                                                 \
-    XServer* screen##Server = sharedXvfb();                                                                  \
-    if (screen##Server == nullptr) {                                                                         \
-        GTEST_SKIP() << "Xvfb cannot run on this machine";                                                   \
-    }                                                                                                        \
-    Display* screen = openDisplay(*screen##Server);                                                          \
-    ASSERT_NE(screen, nullptr);
-
 void expectDesktopGivenBack(Display* display) {
     int width = 0, height = 0;
     currentMode(display, width, height);
@@ -53,13 +31,13 @@ Window waitForFrames(ChildProgram& child, Display* display) {
 }
 
 TEST(FullScreen, SwitchesToTheRequestedModeDrawsAndGivesTheDesktopBack) {
-    REQUIRE_XORG(display);
+    REQUIRE_SERVER(server, display, sharedXorg);
     int width = 0, height = 0;
     currentMode(display, width, height);
     ASSERT_EQ(width, 1280) << "the dummy server should start in its 1280x720 desktop mode";
 
     ChildProgram child;
-    ASSERT_TRUE(child.start({program, "13", "0", "0"}, displayServer->name(), sourceDir));
+    ASSERT_TRUE(child.start({program, "13", "0", "0"}, server->name(), sourceDir));
     Window window = waitForFrames(child, display);
 
     currentMode(display, width, height);
@@ -90,11 +68,11 @@ TEST(FullScreen, SwitchesToTheRequestedModeDrawsAndGivesTheDesktopBack) {
 }
 
 TEST(FullScreen, AModeTheServerRefusesLeavesTheCurrentModeAndTheRunGoesOn) {
-    REQUIRE_XORG(display);
+    REQUIRE_SERVER(server, display, sharedXorg);
     // On a screen no larger than its desktop mode the server answers the switch with BadValue.
-    ASSERT_TRUE(setScreenSize(*displayServer, 1280, 720));
+    ASSERT_TRUE(setScreenSize(*server, 1280, 720));
     ChildProgram child;
-    ASSERT_TRUE(child.start({program, "13", "0", "0"}, displayServer->name(), sourceDir));
+    ASSERT_TRUE(child.start({program, "13", "0", "0"}, server->name(), sourceDir));
     Window window = waitForFrames(child, display);
     XWindowAttributes attributes;
     ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
@@ -109,16 +87,16 @@ TEST(FullScreen, AModeTheServerRefusesLeavesTheCurrentModeAndTheRunGoesOn) {
         << out;
     EXPECT_EQ(out.find("X error"), std::string::npos) << out;
     expectDesktopGivenBack(display);
-    ASSERT_TRUE(setScreenSize(*displayServer, 1920, 1080));
+    ASSERT_TRUE(setScreenSize(*server, 1920, 1080));
     XCloseDisplay(display);
 }
 
 TEST(FullScreen, EveryStopSignalEndsTheRunTheOrderlyWay) {
-    REQUIRE_XORG(display);
+    REQUIRE_SERVER(server, display, sharedXorg);
     for (int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE("signal " + std::to_string(signalNumber));
         ChildProgram child;
-        ASSERT_TRUE(child.start({program, "13", "0", "0"}, displayServer->name(), sourceDir));
+        ASSERT_TRUE(child.start({program, "13", "0", "0"}, server->name(), sourceDir));
         waitForFrames(child, display);
         child.signal(signalNumber);
         ASSERT_TRUE(child.wait(10)) << child.output();
@@ -132,11 +110,11 @@ TEST(FullScreen, EveryStopSignalEndsTheRunTheOrderlyWay) {
 }
 
 TEST(FullScreen, ACrashSignalStillGivesTheDesktopModeBack) {
-    REQUIRE_XORG(display);
+    REQUIRE_SERVER(server, display, sharedXorg);
     for (int signalNumber : {SIGSEGV, SIGABRT}) {
         SCOPED_TRACE("signal " + std::to_string(signalNumber));
         ChildProgram child;
-        ASSERT_TRUE(child.start({program, "13", "0", "0"}, displayServer->name(), sourceDir));
+        ASSERT_TRUE(child.start({program, "13", "0", "0"}, server->name(), sourceDir));
         waitForFrames(child, display);
         child.signal(signalNumber);
         ASSERT_TRUE(child.wait(10)) << child.output();
@@ -147,10 +125,10 @@ TEST(FullScreen, ACrashSignalStillGivesTheDesktopModeBack) {
 }
 
 TEST(FullScreen, WithoutVideoModesTakesTheScreensSize) {
-    REQUIRE_XVFB(display);
-    ASSERT_FALSE(displayServer->vidMode);
+    REQUIRE_SERVER(server, display, sharedXvfb);
+    ASSERT_FALSE(server->vidMode);
     ChildProgram child;
-    ASSERT_TRUE(child.start({program, "13", "0", "0"}, displayServer->name(), sourceDir));
+    ASSERT_TRUE(child.start({program, "13", "0", "0"}, server->name(), sourceDir));
     Window window = waitForFrames(child, display);
     XWindowAttributes attributes;
     ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
@@ -176,13 +154,13 @@ TEST(FullScreen, WithoutVideoModesTakesTheScreensSize) {
 }
 
 TEST(FullScreen, AKeyboardHeldElsewhereIsReportedAndTheRunGoesOn) {
-    REQUIRE_XVFB(display);
+    REQUIRE_SERVER(server, display, sharedXvfb);
     ASSERT_EQ(
         XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime),
         GrabSuccess);
     XSync(display, False);
     ChildProgram child;
-    ASSERT_TRUE(child.start({program, "13", "0", "0"}, displayServer->name(), sourceDir));
+    ASSERT_TRUE(child.start({program, "13", "0", "0"}, server->name(), sourceDir));
     EXPECT_TRUE(child.waitForOutput("Could not grab the keyboard.\n", 20)) << child.output();
     XUngrabKeyboard(display, CurrentTime);
     Window window = waitForFrames(child, display);
@@ -193,9 +171,9 @@ TEST(FullScreen, AKeyboardHeldElsewhereIsReportedAndTheRunGoesOn) {
 }
 
 TEST(FrameSleep, ANegativeSleepDoesNotStallTheFrames) {
-    REQUIRE_XVFB(display);
+    REQUIRE_SERVER(server, display, sharedXvfb);
     ChildProgram child;
-    ASSERT_TRUE(child.start({program, "13", "-5", "0"}, displayServer->name(), sourceDir));
+    ASSERT_TRUE(child.start({program, "13", "-5", "0"}, server->name(), sourceDir));
     Window window = waitForFrames(child, display);
     // The close request is only seen between frames: a frame sleeping for an hour would hold it.
     sendDeleteWindow(display, window);
@@ -205,13 +183,13 @@ TEST(FrameSleep, ANegativeSleepDoesNotStallTheFrames) {
 }
 
 TEST(StartUp, AMissingGlyphFileStopsStartUpWithAFailureStatus) {
-    REQUIRE_XORG(display);
+    REQUIRE_SERVER(server, display, sharedXorg);
     std::string dir = makeTempDir("glyphs");
     std::filesystem::copy(sourceDir + "/Data", dir + "/Data");
     std::filesystem::remove(dir + "/Data/font_100.bmp");
 
     ChildProgram child;
-    ASSERT_TRUE(child.start({program, "13", "0", "0"}, displayServer->name(), dir));
+    ASSERT_TRUE(child.start({program, "13", "0", "0"}, server->name(), dir));
     ASSERT_TRUE(child.wait(20)) << child.output();
     EXPECT_EQ(child.exitStatus(), 2);
     const std::string& out = child.output();

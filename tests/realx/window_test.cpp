@@ -45,12 +45,7 @@ unsigned topLevelWindows(Display* display) {
 }
 
 TEST(Window, ClosingAndOpeningAgainLeavesNothingBehind) {
-    XServer* server = sharedXvfb();
-    if (server == nullptr) {
-        GTEST_SKIP() << "Xvfb cannot run on this machine";
-    }
-    Display* observer = openDisplay(*server);
-    ASSERT_NE(observer, nullptr);
+    REQUIRE_SERVER(server, observer, sharedXvfb);
     setenv("DISPLAY", server->name().c_str(), 1);
     resetScene();
     setDrawBackend(&glDrawBackend());

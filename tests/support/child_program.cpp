@@ -6,6 +6,7 @@
 #include <fcntl.h>    // Required for: pipe2, O_CLOEXEC
 #include <filesystem> // Required for: removing folders
 #include <poll.h>     // Required for: poll
+#include <sstream>    // Required for: splitting output into lines
 #include <sys/wait.h> // Required for: waitpid
 #include <unistd.h>   // Required for: fork, exec
 
@@ -166,6 +167,15 @@ std::string runProgram(const std::vector<std::string>& argv, const std::string& 
     child.wait(seconds);
     exitStatus = child.exitStatus();
     return child.output();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        result.push_back(line);
+    }
+    return result;
 }
 
 std::string makeTempDir(const std::string& tag) {

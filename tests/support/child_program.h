@@ -43,6 +43,8 @@ class ChildProgram {
 // Runs the program to its end and returns its output; status in `exitStatus`.
 std::string runProgram(const std::vector<std::string>& argv, const std::string& display,
                        const std::string& cwd, int& exitStatus, double seconds = 30);
+// The lines of an output, without their line ends.
+std::vector<std::string> lines(const std::string& text);
 
 // A fresh empty folder under /tmp, removed by the caller with removeTree.
 std::string makeTempDir(const std::string& tag);

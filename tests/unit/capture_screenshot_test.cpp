@@ -8,19 +8,9 @@
 
 #include <cerrno>     // Required for: errno, ECHILD
 #include <fcntl.h>    // Required for: open
-#include <sstream>    // Required for: splitting lines
 #include <sys/wait.h> // Required for: waitpid
 
 namespace {
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        result.push_back(line);
-    }
-    return result;
-}
 
 // The lines of a picture written and handed to the converter.
 std::string writtenLines(const std::string& bmp, const std::string& jpeg) {

@@ -2,6 +2,8 @@
 #include "draw/record_backend.h"
 #include "frame/charges.h"
 #include "scene/scene.h"
+#include "tests/support/same_color.h"
+#include "tests/support/recording_test.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +12,12 @@
 
 namespace {
 
-class ChargeStreams : public testing::Test {
+class ChargeStreams : public RecordingTest {
   protected:
-    RecordBackend record;
-
     void SetUp() override {
-        resetScene();
-        setDrawBackend(&record);
+        RecordingTest::SetUp();
         scene.enablePositrons = 1;
     }
-    void TearDown() override { setDrawBackend(nullptr); }
 
     // Wire `wire` of `length` segments whose segment i starts at (i, y, 0).
     static void layWire(PathSegment* wire, int& count, int length, float y) {
@@ -40,16 +38,12 @@ class ChargeStreams : public testing::Test {
 
     // One wire-charge phase; returns what it printed.
     std::string phase() {
-        record.clear();
+        recorder.clear();
         testing::internal::CaptureStdout();
         wireChargePhase();
         return testing::internal::GetCapturedStdout();
     }
 };
-
-bool sameColor(const ColorRGBA& a, const ColorRGBA& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
 
 TEST_F(ChargeStreams, ColourIsSetEvenWhenNoChargeIsDrawn) {
     struct Case {
@@ -68,10 +62,10 @@ TEST_F(ChargeStreams, ColourIsSetEvenWhenNoChargeIsDrawn) {
         scene.enableBluePositrons = c.blue;
         scene.enablePositrons = c.shown;
         phase();
-        std::vector<DrawCall> colours = record.only(DrawCall::LightColor);
+        std::vector<DrawCall> colours = recorder.only(DrawCall::LightColor);
         ASSERT_EQ(colours.size(), 1u);
         EXPECT_TRUE(sameColor(colours[0].color, c.expected));
-        EXPECT_EQ(record.only(DrawCall::Sphere).size(), c.shown ? 1u : 0u);
+        EXPECT_EQ(recorder.only(DrawCall::Sphere).size(), c.shown ? 1u : 0u);
     }
 }
 
@@ -89,7 +83,7 @@ TEST_F(ChargeStreams, ChargesAreDrawnWhereTheFrameFoundThemThenMoved) {
 
     // Streams 2 and 3 are drawn and moved only while their coils exist.
     phase();
-    std::vector<DrawCall> spheres = record.only(DrawCall::Sphere);
+    std::vector<DrawCall> spheres = recorder.only(DrawCall::Sphere);
     ASSERT_EQ(spheres.size(), 2u);
     EXPECT_EQ(spheres[0].value[0], 250);
     EXPECT_EQ(spheres[1].value[0], 60);
@@ -105,7 +99,7 @@ TEST_F(ChargeStreams, ChargesAreDrawnWhereTheFrameFoundThemThenMoved) {
     scene.enablePath2 = 1;
     scene.enablePath3 = 1;
     phase();
-    spheres = record.only(DrawCall::Sphere);
+    spheres = recorder.only(DrawCall::Sphere);
     ASSERT_EQ(spheres.size(), 4u);
     EXPECT_EQ(spheres[2].value[0], 120);
     EXPECT_EQ(spheres[2].value[1], 2);
@@ -139,7 +133,7 @@ TEST_F(ChargeStreams, AForwardStreamLetsOneChargeOutAtTheEndAndOneInAtTheStart) 
 
     // The leading charge passes 13082 (13084 - 2) and leaves in the frame that moved it there.
     phase();
-    EXPECT_EQ(record.only(DrawCall::Sphere).size(), 71u);
+    EXPECT_EQ(recorder.only(DrawCall::Sphere).size(), 71u);
     EXPECT_EQ(scene.lastPositronActive, 70);
     EXPECT_EQ(scene.positron[0], 12809 + 89);
     EXPECT_EQ(scene.positron[69], 44 + 89);
@@ -159,7 +153,7 @@ TEST_F(ChargeStreams, AForwardStreamLetsOneChargeOutAtTheEndAndOneInAtTheStart) 
     EXPECT_EQ(scene.positron[70], 0);
     EXPECT_EQ(scene.positronPlusPos, 0);
     phase();
-    EXPECT_EQ(record.only(DrawCall::Sphere).back().value[0], 0);
+    EXPECT_EQ(recorder.only(DrawCall::Sphere).back().value[0], 0);
     EXPECT_EQ(scene.positron[70], 1);
 }
 
@@ -244,7 +238,7 @@ TEST_F(ChargeStreams, AnEmptyMovingStreamTakesACharge) {
     scene.positron[0] = 12;
 
     phase();
-    EXPECT_EQ(record.only(DrawCall::Sphere).size(), 0u);
+    EXPECT_EQ(recorder.only(DrawCall::Sphere).size(), 0u);
     EXPECT_EQ(active(scene.positron, scene.lastPositronActive), (std::vector<int>{12}));
     phase();
     EXPECT_EQ(active(scene.positron, scene.lastPositronActive), (std::vector<int>{13}));
@@ -296,8 +290,8 @@ TEST_F(ChargeStreams, TheSimulatorKeepsTheSameBooksWithoutDrawing) {
         books.push_back(scene.positronMinusPos);
         return std::make_pair(books, printed);
     };
-    auto drawn = run(true, record);
-    auto simulated = run(false, record);
+    auto drawn = run(true, recorder);
+    auto simulated = run(false, recorder);
     EXPECT_EQ(drawn, simulated);
     EXPECT_NE(drawn.second, "");
 }

@@ -4,6 +4,8 @@
 #include "frame/circuit.h"
 #include "frame/frame.h"
 #include "scene/scene.h"
+#include "tests/support/same_color.h"
+#include "tests/support/recording_test.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +14,6 @@
 namespace {
 
 constexpr double pi = 3.141592653589793;
-
-bool sameColor(const ColorRGBA& a, const ColorRGBA& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
 
 Point3 start(const DrawCall& rod) {
     return {float(rod.value[0]), float(rod.value[1]), float(rod.value[2])};
@@ -42,15 +40,8 @@ void expectSameMatrix(const Matrix4& a, const Matrix4& b, double tolerance) {
     }
 }
 
-class CircuitParts : public ::testing::Test {
+class CircuitParts : public RecordingTest {
   protected:
-    RecordBackend recorder;
-    void SetUp() override {
-        resetScene();
-        setDrawBackend(&recorder);
-    }
-    void TearDown() override { setDrawBackend(nullptr); }
-
     // A sign as recorded: its colour, its rods, and the centre of its horizontal bar.
     struct Sign {
         ColorRGBA color;

@@ -3,14 +3,12 @@
 #include "draw/record_backend.h"
 #include "frame/circuit.h"
 #include "scene/scene.h"
+#include "tests/support/same_color.h"
+#include "tests/support/recording_test.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-bool sameColor(const ColorRGBA& a, const ColorRGBA& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
 
 const char* colorName(const ColorRGBA& c) {
     struct Named {
@@ -32,18 +30,15 @@ const char* colorName(const ColorRGBA& c) {
 
 // Wires whose segment i starts at x = i (offset per wire) and whose corner k lies at x = 1000 + k,
 // so that every recorded call tells which element it drew.
-class CircuitWires : public ::testing::Test {
+class CircuitWires : public RecordingTest {
   protected:
-    RecordBackend recorder;
     void SetUp() override {
-        resetScene();
+        RecordingTest::SetUp();
         fill(scene.path, scene.pathCorners, 0);
         fill(scene.path2, scene.pathCorners2, 20000);
         fill(scene.path3, scene.pathCorners3, 40000);
         scene.pathNumber = scene.pathNumber2 = scene.pathNumber3 = 100;
-        setDrawBackend(&recorder);
     }
-    void TearDown() override { setDrawBackend(nullptr); }
 
     static void fill(PathSegment* wire, Point3* corners, int offset) {
         for (int i = 0; i < 200; i++) {

@@ -3,6 +3,8 @@
 #include "frame/charges.h"
 #include "frame/frame.h"
 #include "scene/scene.h"
+#include "tests/support/same_color.h"
+#include "tests/support/recording_test.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +12,6 @@
 #include <vector> // Required for: recorded calls
 
 namespace {
-
-bool sameColor(const ColorRGBA& a, const ColorRGBA& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
 
 double sinDegrees(double angle) {
     return std::sin(angle * M_PI / 180);
@@ -104,28 +102,24 @@ TEST(CommutatorGeometry, LeadRoutesJoinAtTheJointsAndTheAxis) {
     EXPECT_NEAR(plusRoute(94, k).y + 0.03263158f, 0.6, 1e-6);
 }
 
-class Brushes : public testing::Test {
+class Brushes : public RecordingTest {
   protected:
-    RecordBackend record;
-
     void SetUp() override {
-        resetScene();
-        setDrawBackend(&record);
+        RecordingTest::SetUp();
         scene.enableCommutator = 1;
         scene.startPicNumber = 1000000;
         scene.Bat1X1 = 5.7f;
         scene.Bat1X2 = 6.2f;
     }
-    void TearDown() override { setDrawBackend(nullptr); }
 
     // The lead charges one commutator phase draws: spheres of radius 0.3.
     std::vector<DrawCall> leadCharges() {
-        record.clear();
+        recorder.clear();
         testing::internal::CaptureStdout();
         commutatorPhase();
         testing::internal::GetCapturedStdout();
         std::vector<DrawCall> charges;
-        for (const DrawCall& sphere : record.only(DrawCall::Sphere)) {
+        for (const DrawCall& sphere : recorder.only(DrawCall::Sphere)) {
             if (sphere.value[3] == 0.3) {
                 charges.push_back(sphere);
             }
@@ -143,7 +137,7 @@ TEST_F(Brushes, ArmsJointsAndLeadsAreGoldenInTheFixedFrame) {
     // What the frame draws before the rotor turn, its fourth rotation after the camera's three.
     std::vector<DrawCall> rods, spheres;
     int rotations = 0;
-    for (const DrawCall& call : record.calls) {
+    for (const DrawCall& call : recorder.calls) {
         rotations += call.kind == DrawCall::Rotate ? 1 : 0;
         if (rotations == 4) {
             EXPECT_EQ(call.value[0], 90.1f);

@@ -4,6 +4,7 @@
 #include "frame/charges.h"
 #include "frame/frame.h"
 #include "scene/scene.h"
+#include "tests/support/recording_test.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,13 @@
 
 namespace {
 
-class CommutatorContact : public testing::Test {
+class CommutatorContact : public RecordingTest {
   protected:
-    RecordBackend record;
-
     void SetUp() override {
-        resetScene();
-        setDrawBackend(&record);
+        RecordingTest::SetUp();
         scene.enableCommutator = 1;
         scene.startPicNumber = 1000000;
     }
-    void TearDown() override { setDrawBackend(nullptr); }
 
     // One commutator phase at rotor angle `motorRotX`; returns what it printed.
     std::string contactAt(float motorRotX) {

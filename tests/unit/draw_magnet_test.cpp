@@ -2,6 +2,8 @@
 // length, the two ways of writing the letters, the S arcs and the N, and what it leaves behind.
 #include "draw/magnet.h"
 #include "draw/record_backend.h"
+#include "tests/support/same_color.h"
+#include "tests/support/recording_test.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +13,7 @@ namespace {
 
 constexpr double pi = 3.141592653589793;
 
-bool sameColor(const ColorRGBA& a, const ColorRGBA& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
-class DrawMagnet : public ::testing::Test {
-  protected:
-    RecordBackend recorder;
-    void SetUp() override {
-        resetScene();
-        setDrawBackend(&recorder);
-    }
-    void TearDown() override { setDrawBackend(nullptr); }
-};
+using DrawMagnet = RecordingTest;
 
 // Angle of a rod end around the arc centre, in [0, 2 pi).
 double angleAround(const Point3& p, double cx, double cy) {

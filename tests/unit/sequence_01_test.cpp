@@ -1,64 +1,22 @@
 // Sequence 1 played from its set-up to the frame on which it ends itself: step lengths, the paint
 // front, the camera views, the magnet slides, the switches each step leaves, and the pause.
-#include "draw/backend.h"
 #include "frame/frame.h"
 #include "scene/scene.h"
-#include "scene/start_values.h"
-#include "sequences/sequences.h"
 #include "tests/support/child_program.h"
+#include "tests/support/sequence_run.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>  // Required for: std::find
-#include <functional> // Required for: the per-frame probe
-#include <iterator>   // Required for: std::size
-#include <string>     // Required for: captured output
-#include <vector>     // Required for: step lengths
+#include <algorithm> // Required for: std::find
+#include <iterator>  // Required for: std::size
+#include <string>    // Required for: captured output
+#include <vector>    // Required for: step lengths
 
 namespace {
 
-// What playing the sequence gave: the frames drawn, each step's length in frames (its advancing
-// frame included) and what the frames printed.
-struct Played {
-    int frames = 0;
-    std::vector<int> stepLengths;
-    std::string output;
-};
-
-class Sequence1 : public testing::Test {
+class Sequence1 : public SequenceTest {
   protected:
-    // The program's start with drawing off, and the set-up of sequence 1.
-    void SetUp() override {
-        resetScene();
-        setProgramStartValues();
-        scene.animation = 1;
-        setDrawBackend(nullptr);
-        testing::internal::CaptureStdout();
-        runSequenceSetup(1);
-        testing::internal::GetCapturedStdout();
-    }
-
-    // Draws frames until the sequence sets `done` or `limit` frames have been drawn. `probe` sees
-    // the scene after every frame, with the frame's number counted from 1.
-    Played play(const std::function<void(int)>& probe = {}, int limit = 100000) {
-        Played played;
-        int stepStart = 0;
-        testing::internal::CaptureStdout();
-        while (scene.done == 0 && played.frames < limit) {
-            const int step = scene.animationStep;
-            drawGLScene();
-            played.frames++;
-            if (scene.animationStep != step) {
-                played.stepLengths.push_back(played.frames - stepStart);
-                stepStart = played.frames;
-            }
-            if (probe) {
-                probe(played.frames);
-            }
-        }
-        played.output = testing::internal::GetCapturedStdout();
-        return played;
-    }
+    Sequence1() : SequenceTest(1) {}
 
     // Plays on to the first frame on which the current step is `step`.
     void playUntilStep(int step) {
@@ -70,28 +28,19 @@ class Sequence1 : public testing::Test {
     }
 };
 
-struct Pose {
-    float tx, ty, tz, rx, ry, rz;
-};
-constexpr Pose poseA{0, 1.50999904f, -10.6500015f, 38, -90, 0};
-constexpr Pose poseB{0, 0, -10.6500015f, 0, -180, 0};
-constexpr Pose poseC{0, 0, -10.6500015f, 0, 0, 0};
-constexpr Pose poseD{2.32999802f, 1.50999904f, -12.600008f, 38, -90, 0};
+constexpr CameraPose poseA{0, 1.50999904f, -10.6500015f, 38, -90, 0};
+constexpr CameraPose poseB{0, 0, -10.6500015f, 0, -180, 0};
+constexpr CameraPose poseC{0, 0, -10.6500015f, 0, 0, 0};
+constexpr CameraPose poseD{2.32999802f, 1.50999904f, -12.600008f, 38, -90, 0};
 
-void expectCameraAt(const Pose& pose) {
+void expectCameraAt(const CameraPose& pose) {
     const Scene& s = scene;
-    EXPECT_EQ(s.translateX, pose.tx);
-    EXPECT_EQ(s.translateY, pose.ty);
-    EXPECT_EQ(s.translateZ, pose.tz);
-    EXPECT_EQ(s.rotX, pose.rx);
-    EXPECT_EQ(s.rotY, pose.ry);
-    EXPECT_EQ(s.rotZ, pose.rz);
-}
-
-bool glideStopped() {
-    const Scene& s = scene;
-    return s.translateXdiff == 0 && s.translateYdiff == 0 && s.translateZdiff == 0 && s.rotXdiff == 0 &&
-           s.rotYdiff == 0 && s.rotZdiff == 0;
+    EXPECT_EQ(s.translateX, pose.translateX);
+    EXPECT_EQ(s.translateY, pose.translateY);
+    EXPECT_EQ(s.translateZ, pose.translateZ);
+    EXPECT_EQ(s.rotX, pose.rotX);
+    EXPECT_EQ(s.rotY, pose.rotY);
+    EXPECT_EQ(s.rotZ, pose.rotZ);
 }
 
 TEST(Sequence1Simulator, PlaysToItsEndWithOneLinePerStepInOrder) {
@@ -156,7 +105,7 @@ TEST_F(Sequence1, PaintingStartsAfterThirtyFramesAndEachBoundIsTestedBeforeThePa
 
 TEST_F(Sequence1, EveryViewIsReachedExactlyAndTheGlideStops) {
     // Camera at the end of each step (before the entry actions of the next one start a glide).
-    const Pose endPose[39] = {
+    const CameraPose endPose[39] = {
         poseA, poseB, poseA, poseA, poseA, poseA, poseA, poseA, poseA, poseA, poseA, poseC, poseC,
         poseB, poseB, poseA, poseA, poseA, poseA, poseB, poseC, poseD, poseD, poseD, poseD, poseD,
         poseD, poseD, poseD, poseD, poseD, poseD, poseD, poseD, poseD, poseD, poseB, poseA, poseA,
@@ -171,7 +120,7 @@ TEST_F(Sequence1, EveryViewIsReachedExactlyAndTheGlideStops) {
         SCOPED_TRACE(testing::Message() << "end of step " << lastStep << ", frame " << frame);
         expectCameraAt(endPose[lastStep - 1]);
         const bool glides = std::find(startsGlide.begin(), startsGlide.end(), lastStep) != startsGlide.end();
-        EXPECT_EQ(!glideStopped(), glides);
+        EXPECT_EQ(gliding(), glides);
         lastStep = scene.animationStep;
     });
     EXPECT_EQ(lastStep, 40);
@@ -179,18 +128,18 @@ TEST_F(Sequence1, EveryViewIsReachedExactlyAndTheGlideStops) {
 
 TEST_F(Sequence1, StepTwelveTakesItsTargetOnTheFrameItAdvances) {
     playUntilStep(12);
-    EXPECT_FALSE(glideStopped());
+    EXPECT_TRUE(gliding());
     testing::internal::CaptureStdout();
     for (int clock = 1; clock < 149; clock++) {
         drawGLScene();
     }
     EXPECT_EQ(scene.animationStep, 12);
     EXPECT_EQ(scene.animationFrames, 148);
-    EXPECT_NE(scene.rotY, poseC.ry);
+    EXPECT_NE(scene.rotY, poseC.rotY);
     drawGLScene();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "animationStep set to 13\n");
     expectCameraAt(poseC);
-    EXPECT_TRUE(glideStopped());
+    EXPECT_FALSE(gliding());
 }
 
 TEST_F(Sequence1, MagnetSlidesLandExactlyOnTheirTargets) {

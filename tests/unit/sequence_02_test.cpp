@@ -1,58 +1,19 @@
 // Sequence 2 played from its set-up to the frame on which it ends itself: step lengths, the paint
 // front, battery, charges and bar magnet, the three views, and a run paused through the painting.
-#include "draw/backend.h"
-#include "frame/frame.h"
 #include "scene/scene.h"
-#include "scene/start_values.h"
-#include "sequences/sequences.h"
 #include "tests/support/child_program.h"
+#include "tests/support/sequence_run.h"
 
 #include <gtest/gtest.h>
 
-#include <functional> // Required for: the per-frame probe
-#include <string>     // Required for: captured output
-#include <vector>     // Required for: step lengths
+#include <string> // Required for: captured output
+#include <vector> // Required for: step lengths
 
 namespace {
 
-class Sequence2 : public testing::Test {
+class Sequence2 : public SequenceTest {
   protected:
-    // The program's start with drawing off, and the set-up of sequence 2.
-    void SetUp() override {
-        resetScene();
-        setProgramStartValues();
-        scene.animation = 2;
-        setDrawBackend(nullptr);
-        testing::internal::CaptureStdout();
-        runSequenceSetup(2);
-        testing::internal::GetCapturedStdout();
-    }
-
-    // Draws frames until the sequence sets `done` or `limit` frames have been drawn; `probe` sees
-    // the scene after every frame. Returns each step's length in frames, its advancing frame
-    // included, and counts the frames in `frames`.
-    std::vector<int> play(const std::function<void()>& probe = {}, int limit = 100000) {
-        std::vector<int> lengths;
-        int stepStart = 0;
-        frames = 0;
-        testing::internal::CaptureStdout();
-        while (scene.done == 0 && frames < limit) {
-            const int step = scene.animationStep;
-            drawGLScene();
-            frames++;
-            if (scene.animationStep != step) {
-                lengths.push_back(frames - stepStart);
-                stepStart = frames;
-            }
-            if (probe) {
-                probe();
-            }
-        }
-        testing::internal::GetCapturedStdout();
-        return lengths;
-    }
-
-    int frames = 0;
+    Sequence2() : SequenceTest(2) {}
 };
 
 TEST(Sequence2Simulator, PlaysToItsEndWithOneLinePerStepInOrder) {
@@ -77,15 +38,15 @@ TEST_F(Sequence2, StepLengthsAddUpTo5400AndThePaintEndsWhereTheBoundsSay) {
     // advance, and 0 from step 4 on.
     std::vector<int> paintAtEnd;
     int lastStep = 1;
-    const std::vector<int> lengths = play([&] {
+    const Played played = play([&](int) {
         if (scene.animationStep != lastStep) {
             paintAtEnd.push_back(scene.paintPath);
             lastStep = scene.animationStep;
         }
     });
-    EXPECT_EQ(frames, 5400);
+    EXPECT_EQ(played.frames, 5400);
     EXPECT_EQ(scene.done, 1);
-    EXPECT_EQ(lengths, (std::vector<int>{43, 338, 2952, 31, 31, 401, 401, 401, 401, 401}));
+    EXPECT_EQ(played.stepLengths, (std::vector<int>{43, 338, 2952, 31, 31, 401, 401, 401, 401, 401}));
     EXPECT_EQ(paintAtEnd, (std::vector<int>{52, 1400, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
@@ -104,7 +65,7 @@ TEST_F(Sequence2, BatteryAndChargesAppearTogetherAndTheBarNeverMoves) {
     int lastSecond = scene.positron[1];
     bool wasMoving = false;
     bool barMoved = false, chargesMovedEarly = false, chargesNotForwardByOne = false;
-    play([&] {
+    play([&](int) {
         const Scene& s = scene;
         barMoved = barMoved || s.MagnetX[0] != 0 || s.MagnetY[0] != 0 || s.MagnetZ[0] != 0 ||
                    s.MagnetL[0] != 6.0f || s.MagnetD[0] != 1.1f;
@@ -149,7 +110,7 @@ TEST_F(Sequence2, TheThreeViewsAreReachedExactly) {
     };
     std::vector<Pose> seen;
     int lastStep = 1;
-    play([&] {
+    play([&](int) {
         const Scene& s = scene;
         if (s.animationStep != lastStep) {
             if (lastStep >= 8) {
@@ -176,7 +137,7 @@ TEST_F(Sequence2, PausedFromStepTwoThePaintRunsToTheWireEndButStepFourWaits) {
     ASSERT_EQ(scene.animationStep, 2);
     scene.animationPause = 1;
     // The paint bounds are no frame counts: steps 2 and 3 end on their own while paused.
-    const std::vector<int> lengths = play({}, 338 + 2952 + 1000);
+    const std::vector<int> lengths = play({}, 338 + 2952 + 1000).stepLengths;
     EXPECT_EQ(lengths, (std::vector<int>{338, 2952}));
     EXPECT_EQ(scene.animationStep, 4);
     EXPECT_EQ(scene.animationFrames, 0);

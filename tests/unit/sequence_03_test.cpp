@@ -5,9 +5,8 @@
 #include "draw/record_backend.h"
 #include "frame/frame.h"
 #include "scene/scene.h"
-#include "scene/start_values.h"
-#include "sequences/sequences.h"
 #include "tests/support/child_program.h"
+#include "tests/support/sequence_run.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +19,7 @@ namespace {
 
 class Sequence3 : public testing::Test {
   protected:
-    // The program's start with drawing off, and the set-up of sequence 3.
-    void SetUp() override {
-        resetScene();
-        setProgramStartValues();
-        scene.animation = 3;
-        setDrawBackend(nullptr);
-        runSequenceSetup(3);
-    }
+    void SetUp() override { startSequence(3); }
     void TearDown() override { setDrawBackend(nullptr); }
 
     // Draws `count` frames, or fewer if the sequence ends first; returns what they printed.
@@ -35,12 +27,9 @@ class Sequence3 : public testing::Test {
         testing::internal::CaptureStdout();
         for (int i = 0; i < count && scene.done == 0; i++) {
             drawGLScene();
-            drawn++;
         }
         return testing::internal::GetCapturedStdout();
     }
-
-    int drawn = 0;
 };
 
 std::vector<int> stream() {
@@ -60,24 +49,13 @@ TEST(Sequence3Simulator, PlaysToItsEndWithOneLinePerStepInOrder) {
 }
 
 TEST_F(Sequence3, StepsLast31And401FramesAndTheBatteryShowsFromStepTwo) {
-    std::vector<int> lengths;
-    int stepStart = 0;
-    testing::internal::CaptureStdout();
-    while (scene.done == 0) {
-        const int step = scene.animationStep;
-        drawGLScene();
-        drawn++;
-        EXPECT_EQ(scene.enableBattery1, scene.animationStep > 1 ? 1 : 0) << drawn;
+    const Played played = play([](int frame) {
+        EXPECT_EQ(scene.enableBattery1, scene.animationStep > 1 ? 1 : 0) << frame;
         // The ordinary charge phase stays off: the script moves the charges itself.
-        EXPECT_EQ(scene.enablePositrons, 0) << drawn;
-        if (scene.animationStep != step) {
-            lengths.push_back(drawn - stepStart);
-            stepStart = drawn;
-        }
-    }
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(drawn, 1635);
-    EXPECT_EQ(lengths, (std::vector<int>{31, 401, 401, 401, 401}));
+        EXPECT_EQ(scene.enablePositrons, 0) << frame;
+    });
+    EXPECT_EQ(played.frames, 1635);
+    EXPECT_EQ(played.stepLengths, (std::vector<int>{31, 401, 401, 401, 401}));
 }
 
 TEST_F(Sequence3, ChargesMoveOneSegmentAFrameFromStepTwoAndLeaveAndEnterNinetyTwoApart) {
@@ -95,21 +73,17 @@ TEST_F(Sequence3, ChargesMoveOneSegmentAFrameFromStepTwoAndLeaveAndEnterNinetyTw
         {1635, {1037, 945, 853, 761, 669, 577, 485, 393, 301, 209, 117, 25}},
     };
     int fewest = 100, most = 0;
-    testing::internal::CaptureStdout();
-    while (scene.done == 0) {
-        drawGLScene();
-        drawn++;
-        auto found = expected.find(drawn);
+    const Played played = play([&](int frame) {
+        auto found = expected.find(frame);
         if (found != expected.end()) {
-            EXPECT_EQ(stream(), found->second) << "frame " << drawn;
+            EXPECT_EQ(stream(), found->second) << "frame " << frame;
         }
-        if (drawn > 31) {
+        if (frame > 31) {
             fewest = std::min(fewest, scene.lastPositronActive);
             most = std::max(most, scene.lastPositronActive);
         }
-    }
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(drawn, 1635);
+    });
+    EXPECT_EQ(played.frames, 1635);
     EXPECT_EQ(fewest, 11);
     EXPECT_EQ(most, 12);
 }

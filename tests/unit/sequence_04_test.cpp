@@ -1,12 +1,10 @@
 // Sequence 4 played from its set-up to the frame on which it ends itself: step lengths, the rotor's
 // angles and speeds where steps end, its swing to rest, the magnet settings, the reversals, the
 // view along the axis, and a pause through the angle-driven steps.
-#include "draw/backend.h"
 #include "frame/frame.h"
 #include "scene/scene.h"
-#include "scene/start_values.h"
-#include "sequences/sequences.h"
 #include "tests/support/child_program.h"
+#include "tests/support/sequence_run.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +23,7 @@ struct StepEnd {
 
 class Sequence4 : public testing::Test {
   protected:
-    // The program's start with drawing off, and the set-up of sequence 4.
-    void SetUp() override {
-        resetScene();
-        setProgramStartValues();
-        scene.animation = 4;
-        setDrawBackend(nullptr);
-        runSequenceSetup(4);
-    }
+    void SetUp() override { startSequence(4); }
 
     // Draws frames until the sequence ends or `limit` frames have been drawn; `onStepEnd` sees
     // the scene after each advancing frame, with the number of the step that ended.

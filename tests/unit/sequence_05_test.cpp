@@ -3,91 +3,25 @@
 #include "draw/record_backend.h"
 #include "frame/frame.h"
 #include "scene/scene.h"
-#include "scene/start_values.h"
-#include "sequences/sequences.h"
-#include "tests/support/child_program.h"
+#include "tests/support/sequence_run.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib> // Required for: strtof
-#include <map>     // Required for: states by frame
-#include <sstream> // Required for: splitting the simulator's output into lines
-#include <string>  // Required for: captured output
-#include <vector>  // Required for: lines, frame lists
+#include <string> // Required for: state lines and printed lines
+#include <vector> // Required for: lines, frame lists
 
 namespace {
 
-const float rotorSpeed = 0.3243243f;
-
-// quarnel-sim's output: the program's lines in order, and the state lines by frame.
-struct Simulated {
-    std::vector<std::string> lines;
-    std::map<int, std::string> states;
-};
-
-Simulated simulate(int sequence, const std::vector<int>& stateFrames) {
-    std::vector<std::string> argv = {QUARNEL_SIM, std::to_string(sequence)};
-    for (int frame : stateFrames) {
-        argv.push_back("--state-at");
-        argv.push_back(std::to_string(frame));
-    }
-    int status = -1;
-    std::istringstream out(runProgram(argv, "", "", status));
-    EXPECT_EQ(status, 0);
-    Simulated result;
-    for (std::string line; std::getline(out, line);) {
-        if (line.rfind("state ", 0) == 0) {
-            result.states[std::stoi(line.substr(line.find(':') + 1))] = line;
-        } else {
-            result.lines.push_back(line);
-        }
-    }
-    return result;
-}
-
-// A number of a state line; floats are printed with nine digits, so they read back exactly.
-float value(const std::string& state, const std::string& name) {
-    const std::string key = "\"" + name + "\":";
-    size_t at = state.find(key);
-    EXPECT_NE(at, std::string::npos) << name;
-    return at == std::string::npos ? -12345 : strtof(state.c_str() + at + key.size(), nullptr);
-}
-
-struct Pose {
-    float translateX, translateY, translateZ, rotX, rotY, rotZ;
-};
-
-const Pose poseF{-1.97579896f, 1.75119901f, 65.765976f, -19.0349979f, 54.4350128f, 0};
-const Pose poseG{0, 0, 40, 0, 90, 0};
-const Pose poseH{0, 0, 140, 0, 90, 0};
-const Pose poseI{0, 0.79f, 27.1501961f, 0, 90, 0};
-
-bool cameraAt(const Pose& p) {
-    const Scene& s = scene;
-    return s.translateX == p.translateX && s.translateY == p.translateY && s.translateZ == p.translateZ &&
-           s.rotX == p.rotX && s.rotY == p.rotY && s.rotZ == p.rotZ;
-}
-
-bool stateAt(const std::string& state, const Pose& p) {
-    return value(state, "translateX") == p.translateX && value(state, "translateY") == p.translateY &&
-           value(state, "translateZ") == p.translateZ && value(state, "rotX") == p.rotX &&
-           value(state, "rotY") == p.rotY && value(state, "rotZ") == p.rotZ;
-}
-
-// The rotor angle after `frames` turns at the script's speed from `from`, summed in single
-// precision as the frame sums it.
-float turned(float from, int frames) {
-    for (int i = 0; i < frames; i++) {
-        from += rotorSpeed;
-    }
-    return from;
-}
+const CameraPose poseF{-1.97579896f, 1.75119901f, 65.765976f, -19.0349979f, 54.4350128f, 0};
+const CameraPose poseG{0, 0, 40, 0, 90, 0};
+const CameraPose poseH{0, 0, 140, 0, 90, 0};
+const CameraPose poseI{0, 0.79f, 27.1501961f, 0, 90, 0};
 
 TEST(Sequence5Simulated, PlaysTwelveStepsIn8485FramesWithTheRotorStoppedAt45And225) {
     struct Step {
-        int length;       // frames, the advancing one included
-        float angleAtEnd; // MotorRotX after the advancing frame
-        const Pose* pose; // where the step's glide rests from its clock 149 on, if it has one
+        int length;             // frames, the advancing one included
+        float angleAtEnd;       // MotorRotX after the advancing frame
+        const CameraPose* pose; // where the step's glide rests from its clock 149 on, if it has one
     };
     const float at45 = turned(0, 139);
     const float at225 = turned(at45, 555);
@@ -176,48 +110,14 @@ TEST(Sequence5Simulated, PlaysTwelveStepsIn8485FramesWithTheRotorStoppedAt45And2
     EXPECT_EQ(run.lines.size(), 1u + 12u + 30u + 20u + 4u + 1u);
 }
 
-class Sequence5 : public testing::Test {
+class Sequence5 : public SequenceTest {
   protected:
-    std::string printed;
-
-    void SetUp() override {
-        resetScene();
-        setProgramStartValues();
-        scene.animation = 5;
-        scene.done = 0;
-        setDrawBackend(nullptr);
-        testing::internal::CaptureStdout();
-        runSequenceSetup(5);
-        printed = testing::internal::GetCapturedStdout();
-    }
-    void TearDown() override { setDrawBackend(nullptr); }
-
-    void frames(int count) {
-        testing::internal::CaptureStdout();
-        for (int i = 0; i < count; i++) {
-            drawGLScene();
-        }
-        printed += testing::internal::GetCapturedStdout();
-    }
-    // Plays on until step `step` shows clock `clock` at a frame's end.
-    void playTo(int step, int clock) {
-        testing::internal::CaptureStdout();
-        for (int guard = 0; guard < 10000 && !(scene.animationStep == step && scene.animationFrames == clock);
-             guard++) {
-            drawGLScene();
-        }
-        printed += testing::internal::GetCapturedStdout();
-        ASSERT_EQ(scene.animationStep, step);
-        ASSERT_EQ(scene.animationFrames, clock);
-    }
+    Sequence5() : SequenceTest(5) {}
 };
 
 TEST_F(Sequence5, LeadCoversAreTheFramesLastCylindersWhiteAndTurningWithTheRotor) {
     playTo(6, 200);
-    RecordBackend record;
-    setDrawBackend(&record);
-    frames(1);
-    setDrawBackend(nullptr);
+    const RecordBackend record = recordFrame();
 
     std::vector<DrawCall> cylinders = record.only(DrawCall::Cylinder);
     ASSERT_GE(cylinders.size(), 2u);
@@ -255,7 +155,7 @@ TEST_F(Sequence5, PauseHoldsTheClockAndTheGlideWhileTheRotorTurnsAndItsAngleStil
     Scene& s = scene;
     // In the glide to F: pose and clock stand still for as long as the pause lasts.
     playTo(2, 60);
-    const Pose during{s.translateX, s.translateY, s.translateZ, s.rotX, s.rotY, s.rotZ};
+    const CameraPose during{s.translateX, s.translateY, s.translateZ, s.rotX, s.rotY, s.rotZ};
     s.animationPause = 1;
     frames(300);
     EXPECT_EQ(s.animationFrames, 60);

@@ -1,86 +1,26 @@
 // Sequence 6 played to its end: step lengths, exact stops at 90, 135 and 180 degrees, the
 // "alphaTemp" line, the glides, the reversal of the coils in contact, the lead covers and a pause.
 #include "draw/record_backend.h"
-#include "frame/frame.h"
 #include "scene/scene.h"
-#include "scene/start_values.h"
-#include "sequences/sequences.h"
-#include "tests/support/child_program.h"
+#include "tests/support/sequence_run.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>  // Required for: snprintf
-#include <cstdlib> // Required for: strtof
-#include <map>     // Required for: states by frame
-#include <sstream> // Required for: splitting the simulator's output into lines
-#include <string>  // Required for: captured output
-#include <vector>  // Required for: lines, frame lists
+#include <cstdio> // Required for: snprintf
+#include <string> // Required for: state lines and printed lines
+#include <vector> // Required for: lines, frame lists
 
 namespace {
 
-const float rotorSpeed = 0.3243243f;
-
-// quarnel-sim's output: the program's lines in order, and the state lines by frame.
-struct Simulated {
-    std::vector<std::string> lines;
-    std::map<int, std::string> states;
-};
-
-Simulated simulate(int sequence, const std::vector<int>& stateFrames) {
-    std::vector<std::string> argv = {QUARNEL_SIM, std::to_string(sequence)};
-    for (int frame : stateFrames) {
-        argv.push_back("--state-at");
-        argv.push_back(std::to_string(frame));
-    }
-    int status = -1;
-    std::istringstream out(runProgram(argv, "", "", status));
-    EXPECT_EQ(status, 0);
-    Simulated result;
-    for (std::string line; std::getline(out, line);) {
-        if (line.rfind("state ", 0) == 0) {
-            result.states[std::stoi(line.substr(line.find(':') + 1))] = line;
-        } else {
-            result.lines.push_back(line);
-        }
-    }
-    return result;
-}
-
-// A number of a state line; floats are printed with nine digits, so they read back exactly.
-float value(const std::string& state, const std::string& name) {
-    const std::string key = "\"" + name + "\":";
-    size_t at = state.find(key);
-    EXPECT_NE(at, std::string::npos) << name;
-    return at == std::string::npos ? -12345 : strtof(state.c_str() + at + key.size(), nullptr);
-}
-
-struct Pose {
-    float translateX, translateY, translateZ, rotX, rotY, rotZ;
-};
-
-const Pose poseF{-1.97579896f, 1.75119901f, 65.765976f, -19.0349979f, 54.4350128f, 0};
-const Pose poseJ{0, 0.919999003f, 30.4489288f, 0, 90, 0};
-const Pose poseK{0, 0, 190, 0, 90, 0};
-
-bool stateAt(const std::string& state, const Pose& p) {
-    return value(state, "translateX") == p.translateX && value(state, "translateY") == p.translateY &&
-           value(state, "translateZ") == p.translateZ && value(state, "rotX") == p.rotX &&
-           value(state, "rotY") == p.rotY && value(state, "rotZ") == p.rotZ;
-}
-
-// The rotor angle after `frames` turns of `speed` from `from`, summed in single precision.
-float turned(float from, int frames, float speed = rotorSpeed) {
-    for (int i = 0; i < frames; i++) {
-        from += speed;
-    }
-    return from;
-}
+const CameraPose poseF{-1.97579896f, 1.75119901f, 65.765976f, -19.0349979f, 54.4350128f, 0};
+const CameraPose poseJ{0, 0.919999003f, 30.4489288f, 0, 90, 0};
+const CameraPose poseK{0, 0, 190, 0, 90, 0};
 
 TEST(Sequence6Simulated, PlaysSeventeenStepsIn8446FramesWithExactStopsAndTheAlphaTempLine) {
     struct Step {
-        int length;       // frames, the advancing one included
-        float angleAtEnd; // MotorRotX after the advancing frame
-        const Pose* pose; // where the step's glide rests from its clock 149 on, if it has one
+        int length;             // frames, the advancing one included
+        float angleAtEnd;       // MotorRotX after the advancing frame
+        const CameraPose* pose; // where the step's glide rests from its clock 149 on, if it has one
     };
     const Step table[] = {
         // The rotor turns from the first frame: about 519 degrees in step 1.
@@ -178,41 +118,9 @@ TEST(Sequence6Simulated, PlaysSeventeenStepsIn8446FramesWithExactStopsAndTheAlph
     EXPECT_EQ(run.lines.size(), 2u + 17u + 1u + 30u + 20u + 1u + 1u);
 }
 
-class Sequence6 : public testing::Test {
+class Sequence6 : public SequenceTest {
   protected:
-    std::string printed;
-
-    void SetUp() override { start(); }
-    void TearDown() override { setDrawBackend(nullptr); }
-
-    void start() {
-        resetScene();
-        setProgramStartValues();
-        scene.animation = 6;
-        scene.done = 0;
-        setDrawBackend(nullptr);
-        testing::internal::CaptureStdout();
-        runSequenceSetup(6);
-        printed = testing::internal::GetCapturedStdout();
-    }
-    void frames(int count) {
-        testing::internal::CaptureStdout();
-        for (int i = 0; i < count; i++) {
-            drawGLScene();
-        }
-        printed += testing::internal::GetCapturedStdout();
-    }
-    // Plays on until step `step` shows clock `clock` at a frame's end.
-    void playTo(int step, int clock) {
-        testing::internal::CaptureStdout();
-        for (int guard = 0; guard < 10000 && !(scene.animationStep == step && scene.animationFrames == clock);
-             guard++) {
-            drawGLScene();
-        }
-        printed += testing::internal::GetCapturedStdout();
-        ASSERT_EQ(scene.animationStep, step);
-        ASSERT_EQ(scene.animationFrames, clock);
-    }
+    Sequence6() : SequenceTest(6) {}
 };
 
 // The direction flags of both coils.
@@ -294,10 +202,7 @@ TEST_F(Sequence6, EveryAngleTestIsStrictOnTheReducedAngle) {
 
 TEST_F(Sequence6, LeadCoversWhiteOverCoilOneAndLightBlueOverCoilTwoLast) {
     playTo(2, 10);
-    RecordBackend record;
-    setDrawBackend(&record);
-    frames(1);
-    setDrawBackend(nullptr);
+    const RecordBackend record = recordFrame();
     const std::vector<DrawCall> cylinders = record.only(DrawCall::Cylinder);
     ASSERT_GE(cylinders.size(), 4u);
     struct Cover {

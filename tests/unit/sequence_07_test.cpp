@@ -4,58 +4,16 @@
 #include "draw/record_backend.h"
 #include "frame/frame.h"
 #include "scene/scene.h"
-#include "scene/start_values.h"
-#include "sequences/sequences.h"
-#include "tests/support/child_program.h"
+#include "tests/support/sequence_run.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm> // Required for: std::min, std::max
-#include <cstdlib>   // Required for: strtof
-#include <map>       // Required for: states by frame
-#include <sstream>   // Required for: splitting the simulator's output into lines
-#include <string>    // Required for: captured output
+#include <map>       // Required for: angle ranges by step
+#include <string>    // Required for: state lines and printed lines
 #include <vector>    // Required for: lines, frame lists, the wire before the mirror
 
 namespace {
-
-// quarnel-sim's output: the program's lines in order, and the state lines by frame.
-struct Simulated {
-    std::vector<std::string> lines;
-    std::map<int, std::string> states;
-};
-
-Simulated simulate(int sequence, const std::vector<int>& stateFrames) {
-    std::vector<std::string> argv = {QUARNEL_SIM, std::to_string(sequence)};
-    for (int frame : stateFrames) {
-        argv.push_back("--state-at");
-        argv.push_back(std::to_string(frame));
-    }
-    int status = -1;
-    std::istringstream out(runProgram(argv, "", "", status));
-    EXPECT_EQ(status, 0);
-    Simulated result;
-    for (std::string line; std::getline(out, line);) {
-        if (line.rfind("state ", 0) == 0) {
-            result.states[std::stoi(line.substr(line.find(':') + 1))] = line;
-        } else {
-            result.lines.push_back(line);
-        }
-    }
-    return result;
-}
-
-// A number of a state line (the first entry of an array); floats read back exactly.
-float value(const std::string& state, const std::string& name) {
-    const std::string key = "\"" + name + "\":";
-    size_t at = state.find(key);
-    EXPECT_NE(at, std::string::npos) << name;
-    if (at == std::string::npos) {
-        return -12345;
-    }
-    at += key.size();
-    return strtof(state.c_str() + at + (state[at] == '[' ? 1 : 0), nullptr);
-}
 
 // The whole array of a state line, as written.
 std::string array(const std::string& state, const std::string& name) {
@@ -147,40 +105,9 @@ TEST(Sequence7Simulated, PlaysTenStepsIn5306FramesTracingCoilTwoTwiceAndSwinging
     EXPECT_EQ(run.lines.size(), 10u + 10u + 11u + 1u);
 }
 
-class Sequence7 : public testing::Test {
+class Sequence7 : public SequenceTest {
   protected:
-    std::string printed;
-
-    void SetUp() override {
-        resetScene();
-        setProgramStartValues();
-        scene.animation = 7;
-        scene.done = 0;
-        setDrawBackend(nullptr);
-        testing::internal::CaptureStdout();
-        runSequenceSetup(7);
-        printed = testing::internal::GetCapturedStdout();
-    }
-    void TearDown() override { setDrawBackend(nullptr); }
-
-    void frames(int count) {
-        testing::internal::CaptureStdout();
-        for (int i = 0; i < count; i++) {
-            drawGLScene();
-        }
-        printed += testing::internal::GetCapturedStdout();
-    }
-    // Plays on until step `step` shows clock `clock` at a frame's end.
-    void playTo(int step, int clock) {
-        testing::internal::CaptureStdout();
-        for (int guard = 0; guard < 10000 && !(scene.animationStep == step && scene.animationFrames == clock);
-             guard++) {
-            drawGLScene();
-        }
-        printed += testing::internal::GetCapturedStdout();
-        ASSERT_EQ(scene.animationStep, step);
-        ASSERT_EQ(scene.animationFrames, clock);
-    }
+    Sequence7() : SequenceTest(7) {}
 };
 
 TEST_F(Sequence7, TheRotorRestsNear180ThenSwingsFourTimesAbout135) {
@@ -387,10 +314,7 @@ TEST_F(Sequence7, WhilePausedThePaintFrontAndTheRotorGoOnAndOnlyTheFrameCountsWa
 
 TEST_F(Sequence7, LeadCoversWhiteOverCoilOneAndLightBlueOverCoilTwoTurnWithTheRotor) {
     playTo(5, 200);
-    RecordBackend record;
-    setDrawBackend(&record);
-    frames(1);
-    setDrawBackend(nullptr);
+    const RecordBackend record = recordFrame();
     const std::vector<DrawCall> cylinders = record.only(DrawCall::Cylinder);
     ASSERT_GE(cylinders.size(), 4u);
     struct Cover {

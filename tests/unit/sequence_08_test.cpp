@@ -1,54 +1,16 @@
 // Sequence 8 played to its end: 31 + 401 frames under the simulator, the golden bands, and the
 // charges that the script itself draws and moves on the undrawn shortcut wire.
 #include "draw/record_backend.h"
-#include "frame/frame.h"
 #include "scene/scene.h"
-#include "scene/start_values.h"
-#include "sequences/sequences.h"
-#include "tests/support/child_program.h"
+#include "tests/support/sequence_run.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib> // Required for: strtof
-#include <map>     // Required for: states by frame
-#include <sstream> // Required for: splitting the simulator's output into lines
-#include <string>  // Required for: captured output
+#include <sstream> // Required for: splitting a state line's charge list
+#include <string>  // Required for: state lines
 #include <vector>  // Required for: lines, recorded calls
 
 namespace {
-
-// quarnel-sim's output: the program's lines in order, and the state lines by frame.
-struct Simulated {
-    std::vector<std::string> lines;
-    std::map<int, std::string> states;
-};
-
-Simulated simulate(int sequence, const std::vector<int>& stateFrames) {
-    std::vector<std::string> argv = {QUARNEL_SIM, std::to_string(sequence)};
-    for (int frame : stateFrames) {
-        argv.push_back("--state-at");
-        argv.push_back(std::to_string(frame));
-    }
-    int status = -1;
-    std::istringstream out(runProgram(argv, "", "", status));
-    EXPECT_EQ(status, 0);
-    Simulated result;
-    for (std::string line; std::getline(out, line);) {
-        if (line.rfind("state ", 0) == 0) {
-            result.states[std::stoi(line.substr(line.find(':') + 1))] = line;
-        } else {
-            result.lines.push_back(line);
-        }
-    }
-    return result;
-}
-
-float value(const std::string& state, const std::string& name) {
-    const std::string key = "\"" + name + "\":";
-    size_t at = state.find(key);
-    EXPECT_NE(at, std::string::npos) << name;
-    return at == std::string::npos ? -12345 : strtof(state.c_str() + at + key.size(), nullptr);
-}
 
 // The active charges of `positron` in a state line.
 std::vector<int> charges(const std::string& state) {
@@ -100,35 +62,14 @@ TEST(Sequence8Simulated, Runs31And401FramesWithTheChargesOnlyInStepTwo) {
     EXPECT_EQ(value(run.states.at(432), "enablePositrons"), 0);
 }
 
-class Sequence8 : public testing::Test {
+class Sequence8 : public SequenceTest {
   protected:
-    void SetUp() override {
-        resetScene();
-        setProgramStartValues();
-        scene.animation = 8;
-        scene.done = 0;
-        setDrawBackend(nullptr);
-        testing::internal::CaptureStdout();
-        runSequenceSetup(8);
-        testing::internal::GetCapturedStdout();
-    }
-    void TearDown() override { setDrawBackend(nullptr); }
-
-    void frames(int count) {
-        testing::internal::CaptureStdout();
-        for (int i = 0; i < count; i++) {
-            drawGLScene();
-        }
-        testing::internal::GetCapturedStdout();
-    }
+    Sequence8() : SequenceTest(8) {}
 
     // One frame through the recorder: the calls from the golden bands on, which are the script's
     // (nothing else in this sequence is golden).
     std::vector<DrawCall> scriptCalls() {
-        RecordBackend record;
-        setDrawBackend(&record);
-        frames(1);
-        setDrawBackend(nullptr);
+        const RecordBackend record = recordFrame();
         size_t from = record.calls.size();
         for (size_t i = 0; i < record.calls.size(); i++) {
             const DrawCall& call = record.calls[i];

@@ -1,80 +1,21 @@
 // The three-coil rotor played to its end: step lengths, the glide to the axis view, the stop inside
 // the strict angle window, the rest and restart, and what a pause holds and what it lets run.
-#include "draw/backend.h"
-#include "frame/frame.h"
 #include "frame/script.h"
 #include "scene/scene.h"
-#include "scene/start_values.h"
-#include "sequences/sequences.h"
 #include "tests/support/child_program.h"
+#include "tests/support/sequence_run.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream> // Required for: splitting the simulator's output into lines
-#include <string>  // Required for: captured output
-#include <vector>  // Required for: lines, step lengths
+#include <string> // Required for: captured output
+#include <vector> // Required for: lines, step lengths
 
 namespace {
 
-const float rotorSpeed = 0.3243243f;
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        result.push_back(line);
-    }
-    return result;
-}
-
-class Sequence9 : public testing::Test {
+class Sequence9 : public SequenceTest {
   protected:
-    std::string printed;
-
-    // The sequence as the program starts it: start values, the set-up, no drawing.
-    void SetUp() override {
-        resetScene();
-        setProgramStartValues();
-        scene.animation = 9;
-        scene.done = 0;
-        setDrawBackend(nullptr);
-        testing::internal::CaptureStdout();
-        runSequenceSetup(9);
-        printed = testing::internal::GetCapturedStdout();
-    }
-
-    void frame() {
-        testing::internal::CaptureStdout();
-        drawGLScene();
-        printed += testing::internal::GetCapturedStdout();
-    }
-    void frames(int count) {
-        for (int i = 0; i < count; i++) {
-            frame();
-        }
-    }
-    // Plays on until the clock of step `step` shows `clock`.
-    void playTo(int step, int clock) {
-        for (int guard = 0; guard < 5000 && !(scene.animationStep == step && scene.animationFrames == clock);
-             guard++) {
-            frame();
-        }
-        ASSERT_EQ(scene.animationStep, step);
-        ASSERT_EQ(scene.animationFrames, clock);
-    }
+    Sequence9() : SequenceTest(9, 5000) {}
 };
-
-bool cameraAt(float tx, float ty, float tz, float rx, float ry, float rz) {
-    const Scene& s = scene;
-    return s.translateX == tx && s.translateY == ty && s.translateZ == tz && s.rotX == rx && s.rotY == ry &&
-           s.rotZ == rz;
-}
-
-bool gliding() {
-    const Scene& s = scene;
-    return s.translateXdiff != 0 || s.translateYdiff != 0 || s.translateZdiff != 0 || s.rotXdiff != 0 ||
-           s.rotYdiff != 0 || s.rotZdiff != 0;
-}
 
 TEST_F(Sequence9, TheSimulatorPlaysItTo3350FramesAndReportsTheStopAngle) {
     int status = -1;
@@ -116,10 +57,10 @@ TEST_F(Sequence9, StepsEndWhereTheRotorAnglesAndTheGlideSayAndTheRotorRestsFor74
         SCOPED_TRACE(testing::Message() << "frame " << frames << ", step " << step);
         // The glide starts from the oblique pose on leaving step 1 and ends exactly on clock 149.
         if (step == 1) {
-            EXPECT_TRUE(cameraAt(-1.37999904f, 0, 81.3933716f, 0, 49.75f, 0));
+            EXPECT_TRUE(cameraAt({-1.37999904f, 0, 81.3933716f, 0, 49.75f, 0}));
         }
         if (step == 2 && s.animationStep == 2) {
-            EXPECT_EQ(cameraAt(0, 0, 190, 0, 90, 0), s.animationFrames >= 149);
+            EXPECT_EQ(cameraAt({0, 0, 190, 0, 90, 0}), s.animationFrames >= 149);
             EXPECT_EQ(gliding(), s.animationFrames < 149);
         }
         // At rest through clock 740 of step 3, turning again from 741.
@@ -180,7 +121,7 @@ TEST_F(Sequence9, APauseHoldsClockAndGlideAndTheStopWaitsForTheClockWhereverTheR
     // frame past clock 740 that finds its reduced angle strictly inside 246..252.
     s.animationPause = 0;
     playTo(2, 149);
-    EXPECT_TRUE(cameraAt(0, 0, 190, 0, 90, 0));
+    EXPECT_TRUE(cameraAt({0, 0, 190, 0, 90, 0}));
     EXPECT_FALSE(gliding());
     while (s.animationStep == 2) {
         const int clockBefore = s.animationFrames;

@@ -1,81 +1,26 @@
 // The two-coil motor with blue charges played to its end: step lengths, paint front values and
 // glides, what the first frames show, the lead covers, and what a pause holds and lets run.
 #include "draw/record_backend.h"
-#include "frame/frame.h"
 #include "scene/scene.h"
-#include "scene/start_values.h"
-#include "sequences/sequences.h"
 #include "tests/support/child_program.h"
+#include "tests/support/same_color.h"
+#include "tests/support/sequence_run.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream> // Required for: splitting the simulator's output into lines
-#include <string>  // Required for: captured output
-#include <vector>  // Required for: lines, step lengths
+#include <string> // Required for: captured output
+#include <vector> // Required for: lines, step lengths
 
 namespace {
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        result.push_back(line);
-    }
-    return result;
-}
-
-bool sameColor(const ColorRGBA& a, const ColorRGBA& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
+// The camera of this sequence: looking along the rotor's axis from 190, turned by `rotX` about x.
 bool cameraAt(float rotX) {
-    const Scene& s = scene;
-    return s.translateX == 0 && s.translateY == 0 && s.translateZ == 190 && s.rotX == rotX && s.rotY == 90 &&
-           s.rotZ == 0;
+    return ::cameraAt({0, 0, 190, rotX, 90, 0});
 }
 
-bool gliding() {
-    const Scene& s = scene;
-    return s.translateXdiff != 0 || s.translateYdiff != 0 || s.translateZdiff != 0 || s.rotXdiff != 0 ||
-           s.rotYdiff != 0 || s.rotZdiff != 0;
-}
-
-class Sequence10 : public testing::Test {
+class Sequence10 : public SequenceTest {
   protected:
-    std::string printed;
-
-    // The sequence as the program starts it: start values, the set-up, no drawing.
-    void SetUp() override {
-        resetScene();
-        setProgramStartValues();
-        scene.animation = 10;
-        scene.done = 0;
-        setDrawBackend(nullptr);
-        testing::internal::CaptureStdout();
-        runSequenceSetup(10);
-        printed = testing::internal::GetCapturedStdout();
-    }
-    void TearDown() override { setDrawBackend(nullptr); }
-
-    void frame() {
-        testing::internal::CaptureStdout();
-        drawGLScene();
-        printed += testing::internal::GetCapturedStdout();
-    }
-    void frames(int count) {
-        for (int i = 0; i < count; i++) {
-            frame();
-        }
-    }
-    // Plays on until the clock of step `step` shows `clock`.
-    void playTo(int step, int clock) {
-        for (int guard = 0; guard < 5000 && !(scene.animationStep == step && scene.animationFrames == clock);
-             guard++) {
-            frame();
-        }
-        ASSERT_EQ(scene.animationStep, step);
-        ASSERT_EQ(scene.animationFrames, clock);
-    }
+    Sequence10() : SequenceTest(10, 5000) {}
 };
 
 TEST_F(Sequence10, TheSimulatorPlaysItTo2887FramesWithEightStepLines) {

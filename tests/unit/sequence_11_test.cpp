@@ -3,11 +3,9 @@
 // whatever the rotor does.
 #include "draw/record_backend.h"
 #include "frame/circuit.h"
-#include "frame/frame.h"
 #include "scene/scene.h"
-#include "scene/start_values.h"
-#include "sequences/sequences.h"
 #include "tests/support/child_program.h"
+#include "tests/support/sequence_run.h"
 
 #include <gtest/gtest.h>
 
@@ -16,29 +14,9 @@
 
 namespace {
 
-class Sequence11 : public testing::Test {
+class Sequence11 : public SequenceTest {
   protected:
-    // What the frames printed, captured frame by frame.
-    std::string printed;
-
-    // The sequence as the program starts it: start values, the set-up, no drawing.
-    void SetUp() override {
-        resetScene();
-        setProgramStartValues();
-        scene.animation = 11;
-        scene.done = 0;
-        setDrawBackend(nullptr);
-        testing::internal::CaptureStdout();
-        runSequenceSetup(11);
-        printed = testing::internal::GetCapturedStdout();
-    }
-    void TearDown() override { setDrawBackend(nullptr); }
-
-    void frame() {
-        testing::internal::CaptureStdout();
-        drawGLScene();
-        printed += testing::internal::GetCapturedStdout();
-    }
+    Sequence11() : SequenceTest(11) {}
 };
 
 TEST_F(Sequence11, TheSimulatorPlaysItTo1404FramesPrintingOnlyTheStepLines) {

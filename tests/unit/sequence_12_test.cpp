@@ -1,11 +1,10 @@
 // The arrow beside the dark rod: what one frame of its script draws and switches, in order, the
 // creep and the camera spin, and the end on the frame count alone.
 #include "draw/record_backend.h"
-#include "frame/frame.h"
 #include "scene/scene.h"
-#include "scene/start_values.h"
-#include "sequences/sequences.h"
 #include "tests/support/child_program.h"
+#include "tests/support/same_color.h"
+#include "tests/support/sequence_run.h"
 
 #include <gtest/gtest.h>
 
@@ -14,35 +13,10 @@
 
 namespace {
 
-class Sequence12 : public testing::Test {
+class Sequence12 : public SequenceTest {
   protected:
-    std::string printed;
-
-    // The sequence as the program starts it: start values, the set-up, no drawing.
-    void SetUp() override {
-        resetScene();
-        setProgramStartValues();
-        scene.animation = 12;
-        scene.done = 0;
-        setDrawBackend(nullptr);
-        testing::internal::CaptureStdout();
-        runSequenceSetup(12);
-        printed = testing::internal::GetCapturedStdout();
-    }
-    void TearDown() override { setDrawBackend(nullptr); }
-
-    void frames(int count) {
-        testing::internal::CaptureStdout();
-        for (int i = 0; i < count; i++) {
-            drawGLScene();
-        }
-        printed += testing::internal::GetCapturedStdout();
-    }
+    Sequence12() : SequenceTest(12) {}
 };
-
-bool sameColor(const ColorRGBA& a, const ColorRGBA& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
 
 TEST_F(Sequence12, TheSimulatorEndsOnFrame2001WithoutPrintingALine) {
     int status = -1;

@@ -3,20 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream> // Required for: splitting the output into lines
-
 namespace {
 
 const std::string simulator = QUARNEL_SIM;
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        result.push_back(line);
-    }
-    return result;
-}
 
 TEST(Simulator, WrongArgumentsPrintAUsageLineAndExitWithOne) {
     const std::vector<std::vector<std::string>> cases = {

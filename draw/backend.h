@@ -54,6 +54,28 @@ class DrawBackend {
     virtual bool readPixels(int& width, int& height, std::vector<unsigned char>& rgb) = 0;
 };
 
+// A back end that draws nothing: the simulator's, and a base for test back ends that change only
+// a few of its calls.
+class NullBackend : public DrawBackend {
+  public:
+    bool draws() const override { return false; }
+    void beginFrame() override {}
+    void frameDrawingState() override {}
+    void endFrame() override {}
+    void loadIdentity() override {}
+    void translate(float, float, float) override {}
+    void rotate(float, float, float, float) override {}
+    void pushMatrix() override {}
+    void popMatrix() override {}
+    void lightColor(const ColorRGBA&) override {}
+    void enableLight(int) override {}
+    void disableLight(int) override {}
+    void sphere(float, float, float, double, int, int) override {}
+    void cylinder(float, float, float, float, float, float, float, float, int, int) override {}
+    void resize(unsigned, unsigned, int) override {}
+    bool readPixels(int&, int&, std::vector<unsigned char>&) override { return false; }
+};
+
 // The back end in use; the one that does nothing until another is set.
 DrawBackend& gfx();
 // Puts `backend` in use; nullptr puts the do-nothing back end back.

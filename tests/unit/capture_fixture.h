@@ -19,7 +19,7 @@
 // A back end that draws nothing but keeps a back buffer: every frame fills it with a picture of
 // that frame (red = frame number, green = x, blue = y, all mod 256), and the swap, like a
 // platform that does not keep the back buffer, may leave rubbish (0xEE) in it.
-class PictureBackend final : public DrawBackend {
+class PictureBackend final : public NullBackend {
   public:
     int width = 4, height = 3;
     int frames = 0;               // frames begun
@@ -39,28 +39,15 @@ class PictureBackend final : public DrawBackend {
         return rgb;
     }
 
-    bool draws() const override { return false; }
     void beginFrame() override {
         frames++;
         backBuffer = framePicture(frames, width, height);
     }
-    void frameDrawingState() override {}
     void endFrame() override {
         if (!keepsBackBuffer) {
             backBuffer.assign(backBuffer.size(), 0xEE);
         }
     }
-    void loadIdentity() override {}
-    void translate(float, float, float) override {}
-    void rotate(float, float, float, float) override {}
-    void pushMatrix() override {}
-    void popMatrix() override {}
-    void lightColor(const ColorRGBA&) override {}
-    void enableLight(int) override {}
-    void disableLight(int) override {}
-    void sphere(float, float, float, double, int, int) override {}
-    void cylinder(float, float, float, float, float, float, float, float, int, int) override {}
-    void resize(unsigned, unsigned, int) override {}
     bool readPixels(int& w, int& h, std::vector<unsigned char>& rgb) override {
         reads++;
         w = width;

@@ -2,6 +2,7 @@
 #include "draw/backend.h"
 
 namespace {
+
 NullBackend nullBackend;
 DrawBackend* current = &nullBackend;
 

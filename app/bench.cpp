@@ -105,6 +105,11 @@ void startValues(int sequence) {
 // The window as main opens it: full screen at 1920x1080 with the OpenGL back end.
 void openWindow(RawLines& raw) {
     installSignalHandlers();
+    GlDrawPath drawPath;
+    if (!chooseGlDrawPath(drawPath)) {
+        exit(2);
+    }
+    setGlDrawPath(drawPath);
     setDrawBackend(&glDrawBackend());
     GLWin.fullScreen = 1;
     if (!createGLWindow("Electric field", 1920, 1080, GLWin.fullScreen)) {

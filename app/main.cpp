@@ -116,6 +116,11 @@ int main(int argc, char** argv) {
     if (usageDue) {
         usage();
     }
+    GlDrawPath drawPath;
+    if (!chooseGlDrawPath(drawPath)) {
+        return startupFailureStatus;
+    }
+    setGlDrawPath(drawPath);
 
     s.startPicNumber = parseInteger(argv[3]);
     if (s.startPicNumber == 0) {

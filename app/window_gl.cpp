@@ -3,6 +3,7 @@
 #include "app/window.h"
 
 #include "draw/backend.h"
+#include "draw/backend_gl.h"
 #include "scene/scene.h"
 #include "text/fonts.h"
 
@@ -297,6 +298,8 @@ void killGLWindow() {
         return;
     }
     if (GLWin.context != nullptr) {
+        glContextClosing();
+        setGlFrameEnd(nullptr);
         unloadFonts();
         if (!glXMakeCurrent(display, None, nullptr)) {
             printf("Could not release drawing context.\n");
@@ -334,36 +337,11 @@ int initGL() {
         return 0;
     }
     printf("Fonts OK.\n");
-    glEnable(GL_TEXTURE_2D);
-    glShadeModel(GL_SMOOTH);
-    glClearColor(0, 0, 0, 0);
-    glClearDepth(1.0);
-    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
-    glEnable(GL_LINE_SMOOTH);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    // Blending stays off here; the frame end turns it on when nothing is drawn any more.
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glShadeModel(GL_SMOOTH);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    glPolygonMode(GL_BACK, GL_LINE);
-    glPolygonMode(GL_FRONT, GL_LINE);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, white);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 80);
-    // Light positions go through the model-view matrix in force, the identity here.
-    glLightfv(GL_LIGHT0, GL_AMBIENT, lightAmbient1);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, lightDiffuse1);
-    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition0);
-    glLightfv(GL_LIGHT1, GL_AMBIENT, lightAmbient1);
-    glLightfv(GL_LIGHT1, GL_DIFFUSE, lightDiffuse1);
-    glLightfv(GL_LIGHT1, GL_POSITION, lightPosition1);
-    glLightfv(GL_LIGHT1, GL_SPECULAR, specular1);
-    glEnable(GL_LIGHT1);
-    glLightfv(GL_LIGHT2, GL_DIFFUSE, lightDiffuse2);
-    glLightfv(GL_LIGHT3, GL_DIFFUSE, lightDiffuse3);
-    glEnable(GL_LIGHTING);
+    setFixedGlState();
     resizeGLScene(GLWin.width, GLWin.height);
     glFlush();
+    setGlFrameEnd(swapWindowBuffers);
+    glContextOpened();
     return 1;
 }
 

@@ -1,15 +1,21 @@
-// The OpenGL back end.
+// The OpenGL back end: the immediate path, every primitive sent call by call, and the choice
+// of path; the fixed state every new context starts from.
 #include "draw/backend_gl.h"
 
-#include "app/window.h"
 #include "draw/cylinder.h"
 #include "draw/sphere.h"
 #include "scene/scene.h"
 
 #include <GL/gl.h>  // Required for: fixed-function OpenGL
 #include <GL/glu.h> // Required for: gluPerspective
+#include <cstdio>   // Required for: printf
+#include <cstdlib>  // Required for: getenv
+#include <cstring>  // Required for: strcmp
 
 namespace {
+
+void (*frameEndFunction)() = nullptr;
+GlDrawPath drawPath = GlDrawPath::cached;
 
 class GlBackend final : public DrawBackend {
   public:
@@ -45,7 +51,9 @@ class GlBackend final : public DrawBackend {
         glLoadIdentity();
         glColor3f(1, 1, 0);
         glFlush();
-        swapWindowBuffers();
+        if (frameEndFunction != nullptr) {
+            frameEndFunction();
+        }
     }
 
     void loadIdentity() override { glLoadIdentity(); }
@@ -108,10 +116,69 @@ class GlBackend final : public DrawBackend {
     }
 };
 
-GlBackend backend;
+GlBackend immediateBackend;
 
 } // namespace
 
-DrawBackend& glDrawBackend() {
-    return backend;
+bool chooseGlDrawPath(GlDrawPath& path) {
+    const char* value = getenv("QUARNEL_DRAW");
+    if (value == nullptr || strcmp(value, "cached") == 0) {
+        path = GlDrawPath::cached;
+    } else if (strcmp(value, "immediate") == 0) {
+        path = GlDrawPath::immediate;
+    } else {
+        printf("QUARNEL_DRAW is \"%s\"; it can be \"cached\" or \"immediate\".\n", value);
+        return false;
+    }
+    return true;
 }
+
+void setGlDrawPath(GlDrawPath path) {
+    drawPath = path;
+}
+
+GlDrawPath glDrawPath() {
+    return drawPath;
+}
+
+DrawBackend& glDrawBackend() {
+    return immediateBackend;
+}
+
+void setGlFrameEnd(void (*frameEnd)()) {
+    frameEndFunction = frameEnd;
+}
+
+void setFixedGlState() {
+    glEnable(GL_TEXTURE_2D);
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0, 0, 0, 0);
+    glClearDepth(1.0);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    glEnable(GL_LINE_SMOOTH);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Blending stays off here; the frame end turns it on when nothing is drawn any more.
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glShadeModel(GL_SMOOTH);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glPolygonMode(GL_BACK, GL_LINE);
+    glPolygonMode(GL_FRONT, GL_LINE);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, white);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 80);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, lightAmbient1);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, lightDiffuse1);
+    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition0);
+    glLightfv(GL_LIGHT1, GL_AMBIENT, lightAmbient1);
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, lightDiffuse1);
+    glLightfv(GL_LIGHT1, GL_POSITION, lightPosition1);
+    glLightfv(GL_LIGHT1, GL_SPECULAR, specular1);
+    glEnable(GL_LIGHT1);
+    glLightfv(GL_LIGHT2, GL_DIFFUSE, lightDiffuse2);
+    glLightfv(GL_LIGHT3, GL_DIFFUSE, lightDiffuse3);
+    glEnable(GL_LIGHTING);
+}
+
+void glContextOpened() {}
+
+void glContextClosing() {}

@@ -1,10 +1,17 @@
 // F1 on an X server that resets when its last client leaves, as a plain Xvfb does (xvfb-run's,
 // for one): the window's closing leaves the server without clients, and the opening after it
-// has to wait out the reset instead of ending the run.
+// has to wait out the reset instead of ending the run. Only that opening waits, and not for ever.
 // GoogleTest first: Xlib's macros (None, Bool) would break its templates.
 #include <gtest/gtest.h>
 
 #include "tests/realx/capture_support.h"
+
+#include "app/window.h"
+#include "draw/backend_gl.h"
+#include "scene/scene.h"
+
+#include <csignal>    // Required for: kill
+#include <sys/wait.h> // Required for: waitpid
 
 using namespace capture_support;
 
@@ -89,6 +96,44 @@ TEST(ResettingServer, F1TwiceLeavesTheSceneRunningAndEscapeEndsWithStatus0) {
     EXPECT_EQ(child.exitStatus(), 0) << child.output();
     // Without a reset this test would pass for the wrong reason.
     EXPECT_GE(resets, 1) << "the server never reset after the window closed";
+}
+
+// In this process, on a display whose server only comes up half a second after the asking: the
+// first opening does not wait for it, the opening again (F1) does, and gives up in the end.
+TEST(ResettingServer, OnlyTheOpeningAgainWaitsForTheDisplay) {
+    // A display number that was free a moment ago: a server of the harness's, stopped again.
+    XServer probe;
+    std::string why;
+    if (!startXvfb(probe, 320, 240, why)) {
+        GTEST_SKIP() << why;
+    }
+    const std::string name = probe.name();
+    stopServer(probe);
+    setenv("DISPLAY", name.c_str(), 1);
+    resetScene();
+    setDrawBackend(&glDrawBackend());
+    const std::string refused = "Could not open the X display \"" + name + "\".\n";
+
+    int server = spawnProgram(
+        {"/bin/sh", "-c", "sleep 0.5; exec Xvfb " + name + " -screen 0 320x240x24 -nolisten tcp"}, -1, -1, "",
+        "");
+    ASSERT_GT(server, 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(createGLWindow("Electric field", 320, 240, 0), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), refused);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(reopenGLWindow("Electric field", 320, 240, 0), 1);
+    const std::string opened = testing::internal::GetCapturedStdout();
+    EXPECT_NE(opened.find("Fonts OK.\n"), std::string::npos) << opened;
+    killGLWindow();
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+
+    // No server at all: after its time the opening again gives up with the same line.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(reopenGLWindow("Electric field", 320, 240, 0), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), refused);
+    setDrawBackend(nullptr);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The external image converter, run as a child process and waited for.
+// The external image converter, run as a child process and waited for, up to its time limit.
 #include "capture/converter.h"
 
 #include <cerrno>        // Required for: errno, EINTR

@@ -8,6 +8,7 @@
 
 #include <cstdlib>    // Required for: unsetenv
 #include <filesystem> // Required for: listing folders
+#include <unistd.h>   // Required for: usleep
 
 namespace {
 
@@ -75,6 +76,23 @@ TEST_F(InstalledProgram, CmakeInstallIntoAPrefixRunsFromAnyFolder) {
     EXPECT_TRUE(std::filesystem::exists(prefix + "/share/icons/hicolor/scalable/apps/quarnel.svg"));
 
     expectANormalRunFromAnEmptyFolder(prefix + "/bin/quarnel", prefix);
+
+    // The frame with the installed glyphs: without a set-up the camera stands inside a lit white
+    // sphere, and glyph 255's white corners keep it white.
+    Display* display = openDisplay(server);
+    ASSERT_NE(display, nullptr);
+    ChildProgram child;
+    ASSERT_TRUE(child.start({prefix + "/bin/quarnel", "13", "0", "0"}, server.name(), scratch + "/empty"));
+    ASSERT_TRUE(child.waitForOutput("Fonts OK.", 20)) << child.output();
+    Window window = findProgramWindow(display, 10);
+    ASSERT_NE(window, 0u) << child.output();
+    usleep(1000000);
+    Rgb centre = pixelAt(display, 320, 240);
+    EXPECT_GT(centre.r + centre.g + centre.b, 60) << "no frame on the screen";
+    sendDeleteWindow(display, window);
+    ASSERT_TRUE(child.wait(10)) << child.output();
+    EXPECT_EQ(child.exitStatus(), 0) << child.output();
+    XCloseDisplay(display);
 }
 
 TEST_F(InstalledProgram, DebianPackageUnpackedIntoAThrowawayRootRuns) {

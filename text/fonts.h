@@ -1,4 +1,5 @@
-// The glyph textures, made anew at every window opening from Data/font_000.bmp to font_255.bmp.
+// The glyph textures, made anew at every window opening from font_000.bmp to font_255.bmp in the
+// glyph folder (see text/data_folder.h).
 #pragma once
 
 // Texture names: 0 to 255 the inverted glyphs, 256 to 511 the glyphs as stored.

@@ -4,10 +4,13 @@
 
 #include "scene/scene.h"
 #include "text/bmp.h"
+#include "text/data_folder.h"
 
 #include <GL/gl.h> // Required for: texture names and uploads
-#include <cstdio>  // Required for: printf, snprintf
+#include <cstdio>  // Required for: printf
+#include <cstdlib> // Required for: getenv
 #include <cstring> // Required for: memset
+#include <string>  // Required for: file names
 
 unsigned int textureFont[522];
 
@@ -37,18 +40,31 @@ void uploadGlyph(unsigned int* textureName, const unsigned char* pixels) {
     }
 }
 
+// The glyph folder, looked for at the first loading and kept for the run, so that every
+// window opening reads the same files.
+const std::string& glyphFolder() {
+    static std::string folder;
+    if (folder.empty()) {
+        folder = findGlyphFolder(getenv("QUARNEL_DATA"), ownExecutablePath());
+        if (folder != workingDataFolder) {
+            printf("Glyph bitmaps from %s\n", folder.c_str());
+        }
+    }
+    return folder;
+}
+
 } // namespace
 
 // Leaves entry 511 (glyph 255 as stored) bound to GL_TEXTURE_2D: with texturing enabled and no
 // texture coordinates sent, the mean of that bitmap's four corner pixels multiplies every colour
 // the scene draws, so glyph 255 has white corners.
 int LoadFonts() {
-    char fileName[32];
+    const std::string& folder = glyphFolder();
     for (int i = 0; i < 256; i++) {
-        snprintf(fileName, sizeof fileName, "Data/font_%03d.bmp", i);
-        std::unique_ptr<unsigned char[]> pixels = LoadBMP(fileName);
+        std::string fileName = glyphFileName(folder, i);
+        std::unique_ptr<unsigned char[]> pixels = LoadBMP(fileName.c_str());
         if (!pixels) {
-            printf("Could not load %s", fileName);
+            printf("Could not load %s", fileName.c_str());
             scene.done = 1;
             return 0;
         }

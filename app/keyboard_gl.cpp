@@ -47,11 +47,12 @@ bool moveCamera(unsigned long key) {
 }
 
 // Closes the window and opens it again at 1280x720 with full screen toggled. Opening loads the
-// glyph textures and sets the GL state and projection anew; the scene is left as it is.
+// glyph textures and sets the GL state and projection anew; the scene is left as it is. The
+// display may be resetting after the closing, so the opening waits for it a moment.
 void switchWindowAndFullScreen() {
     killGLWindow();
     GLWin.fullScreen = GLWin.fullScreen == 0 ? 1 : 0;
-    createGLWindow("Electric field", 1280, 720, GLWin.fullScreen);
+    reopenGLWindow("Electric field", 1280, 720, GLWin.fullScreen);
 }
 
 } // namespace

@@ -34,6 +34,11 @@ extern int attrListDbl[11];
 // Opens display, mode, window and context, and sets the OpenGL state. Returns 1 when all is
 // ready; 0 when the display, a visual or the context is missing, or the OpenGL set-up failed.
 int createGLWindow(const char* title, int width, int height, int fullScreen);
+// Opens the window again after killGLWindow, as F1 does: createGLWindow, except that a display
+// that refuses the connection is tried again for up to reopenRetrySeconds. A server that resets
+// when its last client leaves, as the closing just made it, refuses connections while it resets.
+int reopenGLWindow(const char* title, int width, int height, int fullScreen);
+constexpr double reopenRetrySeconds = 2;
 // Releases the context, gives back the desktop mode and the grabs, closes the display.
 void killGLWindow();
 // Fixed OpenGL state, lights and projection. Returns 0 when the glyph textures failed.

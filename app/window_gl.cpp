@@ -9,6 +9,7 @@
 
 #include <GL/gl.h>     // Required for: the one-time OpenGL state
 #include <X11/Xutil.h> // Required for: XSetStandardProperties, XVisualInfo
+#include <chrono>      // Required for: the re-opening's time limit
 #include <csignal>     // Required for: sigaction, raise
 #include <cstdio>      // Required for: printf
 #include <cstring>     // Required for: memset
@@ -141,14 +142,26 @@ bool switchMode(XF86VidModeModeInfo* mode) {
     return GLWin.modeSwitched;
 }
 
-} // namespace
+// Opens the display; a refused connection is tried again every 20 ms until `retrySeconds` have
+// passed since the first try.
+Display* openDisplay(double retrySeconds) {
+    const auto start = std::chrono::steady_clock::now();
+    Display* display = XOpenDisplay(nullptr);
+    while (display == nullptr &&
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < retrySeconds) {
+        usleep(20000);
+        display = XOpenDisplay(nullptr);
+    }
+    return display;
+}
 
-int createGLWindow(const char* title, int width, int height, int fullScreen) {
+// createGLWindow, with the display tried for up to `retrySeconds`.
+int openGLWindow(const char* title, int width, int height, int fullScreen, double retrySeconds) {
     XSetErrorHandler(onXError);
     XSetIOErrorHandler(onXIOError);
 
     GLWin.fullScreen = fullScreen;
-    GLWin.display = XOpenDisplay(nullptr);
+    GLWin.display = openDisplay(retrySeconds);
     if (GLWin.display == nullptr) {
         const char* name = XDisplayName(nullptr);
         if (name == nullptr || name[0] == '\0') {
@@ -290,6 +303,16 @@ int createGLWindow(const char* title, int width, int height, int fullScreen) {
         return 0;
     }
     return 1;
+}
+
+} // namespace
+
+int createGLWindow(const char* title, int width, int height, int fullScreen) {
+    return openGLWindow(title, width, height, fullScreen, 0);
+}
+
+int reopenGLWindow(const char* title, int width, int height, int fullScreen) {
+    return openGLWindow(title, width, height, fullScreen, reopenRetrySeconds);
 }
 
 void killGLWindow() {

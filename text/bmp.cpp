@@ -61,9 +61,12 @@ std::unique_ptr<unsigned char[]> LoadBMP(const char* fileName) {
         printf("File not found : %s\n", fileName);
         return nullptr;
     }
+    return readBmpStream(file.get(), fileName);
+}
 
+std::unique_ptr<unsigned char[]> readBmpStream(FILE* file, const char* fileName) {
     char signature[2];
-    if (fread(signature, 1, 2, file.get()) != 2) {
+    if (fread(signature, 1, 2, file) != 2) {
         printf("Error reading : %s\n", fileName);
         return nullptr;
     }
@@ -74,7 +77,7 @@ std::unique_ptr<unsigned char[]> LoadBMP(const char* fileName) {
 
     // File size and reserved field are skipped.
     uint32_t pixelOffset = 0;
-    if (fseek(file.get(), 8, SEEK_CUR) != 0 || !readUint32(file.get(), &pixelOffset)) {
+    if (fseek(file, 8, SEEK_CUR) != 0 || !readUint32(file, &pixelOffset)) {
         printf("Error reading OffBits : %s\n", fileName);
         return nullptr;
     }
@@ -83,10 +86,10 @@ std::unique_ptr<unsigned char[]> LoadBMP(const char* fileName) {
     uint16_t planes = 0;
     int width = 0;
     int height = 0;
-    fseek(file.get(), 4, SEEK_CUR);
-    readInt32(file.get(), &width);
-    readInt32(file.get(), &height);
-    readUint16(file.get(), &planes);
+    fseek(file, 4, SEEK_CUR);
+    readInt32(file, &width);
+    readInt32(file, &height);
+    readUint16(file, &planes);
     TextureImageX = width;
     TextureImageY = height;
     if (planes != 1) {
@@ -95,7 +98,7 @@ std::unique_ptr<unsigned char[]> LoadBMP(const char* fileName) {
     }
 
     uint16_t bitCount = 0;
-    if (!readUint16(file.get(), &bitCount)) {
+    if (!readUint16(file, &bitCount)) {
         printf("Wrong BitCount : %s\n", fileName);
         return nullptr;
     }
@@ -116,6 +119,14 @@ std::unique_ptr<unsigned char[]> LoadBMP(const char* fileName) {
     }
     int size = width * height * 3;
 
+    // The file's length is known before the block is allocated: a header that claims more than
+    // the file holds is refused here, before its claim can cost any memory.
+    long length = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
+    if (length < 0 || uint64_t(pixelOffset) + uint64_t(size) > uint64_t(length)) {
+        printf("Error reading data : %s\n", fileName);
+        return nullptr;
+    }
+
     std::unique_ptr<unsigned char[]> pixels(new (std::nothrow) unsigned char[size]);
     if (!pixels) {
         printf("Could not allocate memory for %s\n", fileName);
@@ -123,8 +134,8 @@ std::unique_ptr<unsigned char[]> LoadBMP(const char* fileName) {
     }
 
     // One block, no row padding skipped: exact when a row's width * 3 bytes are a multiple of 4.
-    if (fseek(file.get(), long(pixelOffset), SEEK_SET) != 0 ||
-        fread(pixels.get(), 1, size_t(size), file.get()) != size_t(size)) {
+    if (fseek(file, long(pixelOffset), SEEK_SET) != 0 ||
+        fread(pixels.get(), 1, size_t(size), file) != size_t(size)) {
         printf("Error reading data : %s\n", fileName);
         return nullptr;
     }

@@ -98,8 +98,15 @@ void stopSharedServers() {
 
 bool startXvfb(XServer& server, int width, int height, std::string& why,
                const std::vector<std::string>& extraArguments) {
+    std::vector<std::string> arguments = {"-noreset"};
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+    return startResettingXvfb(server, width, height, why, arguments);
+}
+
+bool startResettingXvfb(XServer& server, int width, int height, std::string& why,
+                        const std::vector<std::string>& extraArguments) {
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> argv = {"Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> argv = {"Xvfb", "-screen", "0", screen, "-nolisten", "tcp"};
     argv.insert(argv.end(), extraArguments.begin(), extraArguments.end());
     return startServer(server, argv, "/tmp/quarnel-xvfb-" + std::to_string(getpid()) + ".log", why);
 }

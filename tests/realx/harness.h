@@ -20,6 +20,10 @@ struct XServer {
 // false with the reason in `why`.
 bool startXvfb(XServer& server, int width, int height, std::string& why,
                const std::vector<std::string>& extraArguments = {});
+// The same without -noreset, as a plain Xvfb starts: whenever its last client leaves, the
+// server resets, and refuses connections while it does.
+bool startResettingXvfb(XServer& server, int width, int height, std::string& why,
+                        const std::vector<std::string>& extraArguments = {});
 // Starts Xorg with the dummy driver: desktop mode 1280x720 on a 1920x1080 screen, so that a
 // switch to the 1920x1080 mode it also offers can succeed. Needs root.
 bool startXorgDummy(XServer& server, std::string& why);

@@ -1,5 +1,6 @@
 // The BMP reader: every refusal with its exact message and in its order, the pixel block it
-// returns, and that no file stays open.
+// returns, that no file stays open, and that a header's claim costs no memory the file does not
+// back.
 #include "text/bmp.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,31 @@
 #include <cstdint>  // Required for: uint8_t, uint32_t
 #include <cstdio>   // Required for: fopen, fwrite, snprintf
 #include <dirent.h> // Required for: counting open file descriptors
+#include <new>      // Required for: std::nothrow_t, the array allocation watched
 #include <string>   // Required for: paths and messages
 #include <unistd.h> // Required for: getpid, unlink
 #include <vector>   // Required for: the fixture bytes
+
+namespace {
+
+// The largest block asked of the non-throwing array allocation, the one the reader uses, since
+// the count was last cleared.
+size_t largestArrayAsked = 0;
+
+} // namespace
+
+// The non-throwing array allocation as the library has it, with the size noted on the way; the
+// memory comes from the ordinary array allocation, so that its release matches.
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    if (size > largestArrayAsked) {
+        largestArrayAsked = size;
+    }
+    try {
+        return ::operator new[](size);
+    } catch (...) {
+        return nullptr;
+    }
+}
 
 namespace {
 
@@ -263,6 +286,45 @@ TEST(LoadBMP, ReturnsRedGreenBlueRowsFromThePixelOffset) {
         }
         EXPECT_EQ(std::vector<uint8_t>(result.pixels.get(), result.pixels.get() + 48), expected);
     }
+}
+
+// A header that claims a block larger than the file is refused as a read failure before the
+// block is allocated: nothing beyond the file's own size is asked for.
+TEST(LoadBMP, AClaimBeyondTheFileIsRefusedBeforeAnythingIsAllocated) {
+    BitmapFields claimsGigabytes = withSize(23000, 31000); // 2139000000 bytes, under INT_MAX
+    BitmapFields offsetNearTop;
+    offsetNearTop.pixelOffset = 0xFFFFFFF0u; // offset and block overflow 32 bits together
+    BitmapFields blockAfterItsEnd;
+    blockAfterItsEnd.pixelOffset = 55; // the block from 55 on ends one byte past the file
+    std::vector<uint8_t> good = bitmap(BitmapFields(), fixturePixels(16));
+    const RefusalCase cases[] = {
+        {"gigabytes claimed, 48 bytes there", bitmap(claimsGigabytes, fixturePixels(16)),
+         "Error reading data : %s\n"},
+        {"offset near 4 GiB", bitmap(offsetNearTop, fixturePixels(16)), "Error reading data : %s\n"},
+        {"block shifted past the end", bitmap(blockAfterItsEnd, fixturePixels(16)),
+         "Error reading data : %s\n"},
+        {"one byte short", firstBytes(good, good.size() - 1), "Error reading data : %s\n"},
+    };
+    for (const RefusalCase& refusal : cases) {
+        SCOPED_TRACE(refusal.name);
+        std::string path = fixturePath("claim");
+        writeFile(path, refusal.bytes);
+        largestArrayAsked = 0;
+        LoadResult result = loadCapturingOutput(path.c_str());
+        unlink(path.c_str());
+        EXPECT_EQ(result.pixels, nullptr);
+        EXPECT_EQ(result.output, message(refusal.message, path));
+        EXPECT_EQ(largestArrayAsked, 0u);
+    }
+
+    // A block the file holds is allocated at its own size.
+    std::string path = fixturePath("claim_held");
+    writeFile(path, good);
+    largestArrayAsked = 0;
+    LoadResult result = loadCapturingOutput(path.c_str());
+    unlink(path.c_str());
+    EXPECT_NE(result.pixels, nullptr);
+    EXPECT_EQ(largestArrayAsked, 48u);
 }
 
 } // namespace

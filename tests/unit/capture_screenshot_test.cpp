@@ -3,6 +3,7 @@
 // missing, the descriptors it inherits, and the folder and file failures.
 #include "tests/unit/capture_fixture.h"
 
+#include "capture/converter.h"
 #include "capture/picture_file.h"
 #include "capture/screenshot.h"
 
@@ -70,12 +71,13 @@ TEST_F(ScreenShotTest, TheConverterGetsFourSeparateArgumentsNoShellAndNoDescript
     EXPECT_EQ(backend.reads, 1);
 }
 
-TEST_F(ScreenShotTest, AConverterThatFailsOrIsMissingLeavesTheBmpAsThePicture) {
+TEST_F(ScreenShotTest, AConverterThatFailsHangsOrIsMissingLeavesTheBmpAsThePicture) {
     struct Case {
         const char* what;
         std::string program; // the file `convert` on the search path; empty: none there
         std::string reason;
-        std::string says = ""; // what the converter prints, on either output
+        std::string says = "";                  // what the converter prints, on either output
+        int timeLimitMs = converterTimeLimitMs; // how long it may run
     };
     const std::string marker = work.path + "/ran";
     const Case cases[] = {
@@ -86,6 +88,13 @@ TEST_F(ScreenShotTest, AConverterThatFailsOrIsMissingLeavesTheBmpAsThePicture) {
         {"is missing", "", "convert could not be run: No such file or directory"},
         // Without a first line naming its interpreter, only a shell would run it.
         {"is no program", "/bin/touch '" + marker + "'\n", "convert could not be run: Exec format error"},
+        // A converter that hangs meets the time limit, shortened here: SIGTERM stops it.
+        {"never ends", "#!/bin/sh\nexec /bin/sleep 60\n",
+         "convert was still running after 0.3 s and was stopped", "", 300},
+        // One that ignores SIGTERM gets SIGKILL; the JPEG it began is no picture.
+        {"never ends and ignores SIGTERM",
+         "#!/bin/sh\ntrap '' TERM\necho torn > \"$4\"\nexec /bin/sleep 60\n",
+         "convert was still running after 0.3 s and was stopped", "", 300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,7 +110,9 @@ TEST_F(ScreenShotTest, AConverterThatFailsOrIsMissingLeavesTheBmpAsThePicture) {
         backend.backBuffer = PictureBackend::framePicture(9, 4, 3);
 
         int result = -1;
+        setConverterTimeLimit(c.timeLimitMs);
         std::string out = outputOf([&] { result = ScreenShot(); });
+        setConverterTimeLimit(converterTimeLimitMs);
         const std::string bmp = folder + "/pic_00007.bmp", jpeg = folder + "/pic_00007.jpg";
         EXPECT_EQ(out, writtenLines(bmp, jpeg) + c.says + "No JPEG made (" + c.reason +
                            "): the picture stays " + bmp + "\n...done.\n");
@@ -112,6 +123,9 @@ TEST_F(ScreenShotTest, AConverterThatFailsOrIsMissingLeavesTheBmpAsThePicture) {
         EXPECT_EQ(kept.bytes.size(), 54u + 12u * 3u);
         EXPECT_EQ(bmpPixel(kept, 3, 2), (Rgb8{9, 3, 2}));
         EXPECT_FALSE(exists(jpeg));
+        // Whatever way it ended, the converter was reaped: no child is left.
+        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+        EXPECT_EQ(errno, ECHILD);
     }
     EXPECT_FALSE(exists(marker)) << "a shell ran the converter";
 }

@@ -11,8 +11,9 @@
 std::vector<std::string> windowCalls;
 DisplayWindow GLWin;
 
-int createGLWindow(const char* title, int width, int height, int fullScreen) {
-    windowCalls.push_back(std::string("create ") + title + " " + std::to_string(width) + "x" +
+// F1 opens the window again the way that waits for a display that is resetting.
+int reopenGLWindow(const char* title, int width, int height, int fullScreen) {
+    windowCalls.push_back(std::string("reopen ") + title + " " + std::to_string(width) + "x" +
                           std::to_string(height) + " fullScreen=" + std::to_string(fullScreen));
     GLWin.fullScreen = fullScreen;
     return 1;
@@ -158,8 +159,8 @@ TEST_F(KeyboardTest, F1ClosesAndReopensAt1280x720WithFullScreenToggledAndTheScen
         keyPressed(XK_F1);
         keyPressed(XK_F1);
     });
-    EXPECT_EQ(windowCalls, (std::vector<std::string>{"kill", "create Electric field 1280x720 fullScreen=0",
-                                                     "kill", "create Electric field 1280x720 fullScreen=1"}));
+    EXPECT_EQ(windowCalls, (std::vector<std::string>{"kill", "reopen Electric field 1280x720 fullScreen=0",
+                                                     "kill", "reopen Electric field 1280x720 fullScreen=1"}));
     EXPECT_EQ(out, "");
     EXPECT_EQ(scene.translateY, before.translateY);
     EXPECT_EQ(scene.rotX, before.rotX);
@@ -172,7 +173,7 @@ TEST_F(KeyboardTest, F1ClosesAndReopensAt1280x720WithFullScreenToggledAndTheScen
     windowCalls.clear();
     GLWin.fullScreen = 5;
     keyPressed(XK_F1);
-    EXPECT_EQ(windowCalls.back(), "create Electric field 1280x720 fullScreen=0");
+    EXPECT_EQ(windowCalls.back(), "reopen Electric field 1280x720 fullScreen=0");
 }
 
 TEST_F(KeyboardTest, F2TakesTheNextNumberAndCaptureGoesOnWithTheOneAfter) {

@@ -466,16 +466,17 @@ int runCompare(int frames, const char* results, const char* saveFolder, const st
              compareSequence(sequence, spreadFrames(length, frames), options)) {
             raw.sample("compare_frame", sequence, frame.frame);
             raw.sample("compare_differing", sequence, double(frame.differingPixels));
-            raw.sample("compare_off_edge", sequence, double(frame.offEdgePixels));
+            raw.sample("compare_clear", sequence, double(frame.clearPixels));
             raw.sample("compare_largest", sequence, frame.largestDifference);
             // Identical pictures have no finite PSNR: 0 stands for them.
             raw.sample("compare_psnr", sequence, std::isfinite(frame.psnr) ? frame.psnr : 0);
             raw.sample("compare_pixels", sequence, double(frame.pixels));
-            fprintf(stderr,
-                    "compare: sequence %d frame %d: %ld pixels differ (%ld off edges), largest %d, PSNR %.1f "
-                    "dB\n",
-                    sequence, frame.frame, frame.differingPixels, frame.offEdgePixels,
-                    frame.largestDifference, frame.psnr);
+            fprintf(
+                stderr,
+                "compare: sequence %d frame %d: %ld pixels differ, %ld by more than 2 levels, largest %d, "
+                "PSNR %.1f dB\n",
+                sequence, frame.frame, frame.differingPixels, frame.clearPixels, frame.largestDifference,
+                frame.psnr);
         }
     }
     killGLWindow();

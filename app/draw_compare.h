@@ -11,7 +11,7 @@
 struct FrameComparison {
     int frame;             // the frame number, 1 for the first frame after the set-up
     long differingPixels;  // pixels whose colour differs in any channel
-    long offEdgePixels;    // of those, pixels with no colour edge in their 3 x 3 neighbourhood
+    long clearPixels;      // of those, pixels that differ by more than 2 levels in a channel
     int largestDifference; // the largest difference of one channel, 0 to 255
     double psnr;           // dB over all channels; infinite when the pictures are the same
     long pixels;           // pixels compared

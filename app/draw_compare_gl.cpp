@@ -165,30 +165,11 @@ FrameComparison comparePictures(const std::vector<unsigned char>& expected,
     FrameComparison result{0, 0, 0, 0, INFINITY, long(width) * height};
     if (expected.size() != actual.size() || expected.size() != size_t(width) * size_t(height) * 3) {
         result.differingPixels = result.pixels;
-        result.offEdgePixels = result.pixels;
+        result.clearPixels = result.pixels;
         result.largestDifference = 255;
         result.psnr = 0;
         return result;
     }
-    // A colour edge: a neighbour in the immediate picture more than a few levels away.
-    auto onEdge = [&](int x, int y) {
-        const unsigned char* centre = &expected[(size_t(y) * width + x) * 3];
-        for (int dy = -1; dy <= 1; dy++) {
-            for (int dx = -1; dx <= 1; dx++) {
-                int nx = x + dx, ny = y + dy;
-                if (nx < 0 || ny < 0 || nx >= width || ny >= height) {
-                    continue;
-                }
-                const unsigned char* other = &expected[(size_t(ny) * width + nx) * 3];
-                for (int c = 0; c < 3; c++) {
-                    if (std::abs(int(other[c]) - int(centre[c])) > 8) {
-                        return true;
-                    }
-                }
-            }
-        }
-        return false;
-    };
     double squares = 0;
     for (int y = 0; y < height; y++) {
         for (int x = 0; x < width; x++) {
@@ -197,13 +178,15 @@ FrameComparison comparePictures(const std::vector<unsigned char>& expected,
                 continue;
             }
             result.differingPixels++;
+            int largest = 0;
             for (int c = 0; c < 3; c++) {
                 int difference = std::abs(int(expected[at + c]) - int(actual[at + c]));
-                result.largestDifference = std::max(result.largestDifference, difference);
+                largest = std::max(largest, difference);
                 squares += double(difference) * difference;
             }
-            if (!onEdge(x, y)) {
-                result.offEdgePixels++;
+            result.largestDifference = std::max(result.largestDifference, largest);
+            if (largest > 2) {
+                result.clearPixels++;
             }
         }
     }

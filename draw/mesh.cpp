@@ -65,7 +65,7 @@ void appendTriangle(Mesh& mesh, uint32_t a, uint32_t b, uint32_t c) {
 
 // GLU's tube of one stack: a quadrilateral strip low, high, low, high, ... around the z axis. The
 // renderer cuts strip quadrilateral k (strip vertices 2k to 2k + 3) into (2k, 2k+1, 2k+3) and
-// (2k, 2k+2, 2k+3).
+// (2k+2, 2k, 2k+3): the last corner of each is the strip's last, both turn the same way.
 void appendTube(Mesh& mesh, const PlaceMatrix& place, double baseRadius, double topRadius, double height,
                 int slices) {
     float sinCache[gluSliceLimit + 1], cosCache[gluSliceLimit + 1];
@@ -104,7 +104,7 @@ void appendTube(Mesh& mesh, const PlaceMatrix& place, double baseRadius, double 
     for (uint32_t k = 0; k < uint32_t(slices); k++) {
         const uint32_t v = first + 2 * k;
         appendTriangle(mesh, v, v + 1, v + 3);
-        appendTriangle(mesh, v, v + 2, v + 3);
+        appendTriangle(mesh, v + 2, v, v + 3);
     }
 }
 

@@ -427,26 +427,19 @@ int runSimulator(int sequence, const char* results) {
 
 // The GL calls of one frame, counted by a tracer around this run: frames up to FRAME - 3 run with
 // drawing off, the last three drawn (the cached path keeps its shapes in the first two), each ended
-// by a buffer swap that the tracer sees. The cache's own figures of the last frame go to RESULTS.
+// by a buffer swap that the tracer sees. RESULTS gets the renderer and the window size only.
 int runCalls(int sequence, int frame, const char* results) {
     RawLines raw;
     startValues(sequence);
     openWindow(raw);
     DrawBackend& drawing = gfx();
     NullBackend off;
-    setDrawBackend(&off);
     runSequenceSetup(sequence);
     for (int done = 0; done < frame && scene.done == 0; done++) {
         setDrawBackend(done < frame - 3 ? static_cast<DrawBackend*>(&off) : &drawing);
         drawGLScene();
     }
     setDrawBackend(&drawing);
-    if (glDrawPath() == GlDrawPath::cached) {
-        const CachedDrawStatistics cache = cachedDrawStatistics();
-        raw.sample("calls_draws", sequence, double(cache.drawCalls));
-        raw.sample("calls_streamed", sequence, double(cache.streamedShapes));
-        raw.sample("calls_cached_shapes", sequence, double(cache.cachedShapes));
-    }
     killGLWindow();
     raw.appendTo(results);
     return 0;

@@ -77,6 +77,8 @@ enum class Arrays { none, cache, stream };
 
 // Kept shapes that are no longer drawn are dropped once they outweigh the drawn ones this long.
 constexpr long staleFrameLimit = 60;
+// Indices streamed or staged at most before they go to GL: about 4 MiB of them and their vertices.
+constexpr size_t batchIndexLimit = size_t(1) << 20;
 constexpr size_t staleSlackIndices = size_t(1) << 20;
 
 class CachedGlBackend final : public DrawBackend {
@@ -220,9 +222,9 @@ class CachedGlBackend final : public DrawBackend {
 
     template <typename Tessellate> void drawShape(const ShapeKey& key, bool isSphere, Tessellate tessellate) {
         applyColor();
-        auto found = shapes.find(key);
-        if (found != shapes.end()) {
-            CachedShape& shape = found->second;
+        CachedShape* kept = findKept(key);
+        if (kept != nullptr) {
+            CachedShape& shape = *kept;
             if (shape.lastFrame != frame) {
                 shape.lastFrame = frame;
                 drawnCachedIndices += shape.indexCount;
@@ -239,6 +241,27 @@ class CachedGlBackend final : public DrawBackend {
             }
         }
         runHasSphere = runHasSphere || isSphere;
+        // A frame whose shapes are all new (the first ones) is drawn in parts: the memory it
+        // streams from stays small.
+        if (stream.indices.size() >= batchIndexLimit) {
+            flush();
+        }
+    }
+
+    // Frames mostly repeat the calls of the frame before in the same order: the shape that came at
+    // this place then is tried before the table.
+    CachedShape* findKept(const ShapeKey& key) {
+        CachedShape* shape = nullptr;
+        if (callCursor < previousCalls.size() && previousCalls[callCursor].first == key &&
+            previousCalls[callCursor].second != nullptr) {
+            shape = previousCalls[callCursor].second;
+        } else {
+            auto found = shapes.find(key);
+            shape = found != shapes.end() ? &found->second : nullptr;
+        }
+        callCursor++;
+        currentCalls.push_back({key, shape});
+        return shape;
     }
 
     void addRun(bool streamed, uint32_t first, uint32_t count) {
@@ -359,31 +382,43 @@ class CachedGlBackend final : public DrawBackend {
     // A shape streamed in this frame and the one before stands still: it is tessellated once more
     // into GL memory. Shapes that move every frame (charges, a sliding magnet) stay streamed.
     void keepShapesDrawnTwice() {
-        if (usable()) {
-            staged.clear();
-            std::vector<std::pair<ShapeKey, CachedShape>> kept;
-            for (const ShapeKey& key : streamedNowInOrder) {
-                if (streamedBefore.count(key) == 0 || shapes.count(key) != 0) {
-                    continue;
-                }
-                const uint32_t firstVertex = uint32_t(staged.vertices.size());
-                const uint32_t firstIndex = uint32_t(staged.indices.size());
-                tessellateKey(key, staged);
-                kept.push_back(
-                    {key,
-                     {uint32_t(indexFill + firstIndex), uint32_t(staged.indices.size() - firstIndex),
-                      uint32_t(staged.vertices.size() - firstVertex), frame}});
+        std::vector<std::pair<ShapeKey, CachedShape>> kept;
+        staged.clear();
+        for (const ShapeKey& key : streamedNowInOrder) {
+            if (!usable()) {
+                break;
             }
-            if (!kept.empty() && upload(staged)) {
-                for (const auto& entry : kept) {
-                    shapes.emplace(entry.first, entry.second);
-                }
+            if (streamedBefore.count(key) == 0 || shapes.count(key) != 0) {
+                continue;
             }
-            staged.clear();
+            const uint32_t firstVertex = uint32_t(staged.vertices.size());
+            const uint32_t firstIndex = uint32_t(staged.indices.size());
+            tessellateKey(key, staged);
+            kept.push_back({key,
+                            {uint32_t(indexFill + firstIndex), uint32_t(staged.indices.size() - firstIndex),
+                             uint32_t(staged.vertices.size() - firstVertex), frame}});
+            // Uploaded in parts, so that the copy in this process's memory stays small.
+            if (staged.indices.size() >= batchIndexLimit) {
+                keepStaged(kept);
+            }
         }
+        keepStaged(kept);
         streamedBefore.swap(streamedNow);
         streamedNow.clear();
         streamedNowInOrder.clear();
+        previousCalls.swap(currentCalls);
+        currentCalls.clear();
+        callCursor = 0;
+    }
+
+    void keepStaged(std::vector<std::pair<ShapeKey, CachedShape>>& kept) {
+        if (!kept.empty() && usable() && upload(staged)) {
+            for (const auto& entry : kept) {
+                shapes.emplace(entry.first, entry.second);
+            }
+        }
+        kept.clear();
+        staged.clear();
     }
 
     // The key holds every argument, so the shape can be made again from it alone.
@@ -514,6 +549,9 @@ class CachedGlBackend final : public DrawBackend {
         streamedBefore.clear();
         streamedNow.clear();
         streamedNowInOrder.clear();
+        previousCalls.clear();
+        currentCalls.clear();
+        callCursor = 0;
         staleFrames = 0;
         arrays = Arrays::none;
     }
@@ -545,6 +583,10 @@ class CachedGlBackend final : public DrawBackend {
     std::unordered_set<ShapeKey, ShapeKeyHash> streamedNow, streamedBefore;
     std::vector<ShapeKey> streamedNowInOrder; // in drawing order, so that kept shapes lie in it
     size_t drawnCachedIndices = 0;            // indices of kept shapes this frame drew
+    // The shapes of this frame's calls and of the last frame's, in call order (null: not kept). The
+    // table's entries stay where they are until it is cleared, which clears these too.
+    std::vector<std::pair<ShapeKey, CachedShape*>> currentCalls, previousCalls;
+    size_t callCursor = 0;
     long staleFrames = 0;
 
     // Light 1: the colour asked for, and the one GL has.

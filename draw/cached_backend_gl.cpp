@@ -90,6 +90,7 @@ class CachedGlBackend final : public DrawBackend {
     void beginFrame() override {
         forward();
         immediate.beginFrame();
+        sphereStateInForce = false;
         // Whoever drew on the context since may have changed light 1: it is given again.
         colorApplied = false;
     }
@@ -97,6 +98,7 @@ class CachedGlBackend final : public DrawBackend {
     void frameDrawingState() override {
         forward();
         immediate.frameDrawingState();
+        sphereStateInForce = true;
     }
 
     void endFrame() override {
@@ -111,6 +113,7 @@ class CachedGlBackend final : public DrawBackend {
         counts = CachedDrawStatistics{};
         frame++;
         immediate.endFrame();
+        sphereStateInForce = false;
         lastFrame.forwardedCalls++;
     }
 
@@ -194,6 +197,7 @@ class CachedGlBackend final : public DrawBackend {
         // The fixed state gives light 1 white in all three parts.
         requestedColor = lightWhite1;
         colorApplied = false;
+        sphereStateInForce = false;
     }
 
     void contextClosing() {
@@ -240,7 +244,9 @@ class CachedGlBackend final : public DrawBackend {
                 streamedNowInOrder.push_back(key);
             }
         }
-        runHasSphere = runHasSphere || isSphere;
+        if (isSphere) {
+            leaveSphereState();
+        }
         // A frame whose shapes are all new (the first ones) is drawn in parts: the memory it
         // streams from stays small.
         if (stream.indices.size() >= batchIndexLimit) {
@@ -329,16 +335,23 @@ class CachedGlBackend final : public DrawBackend {
         }
         runs.clear();
         stream.clear();
-        if (runHasSphere) {
-            // The state the immediate sphere leaves behind for what follows it.
-            glPolygonMode(GL_BACK, GL_FILL);
-            glPolygonMode(GL_FRONT, GL_FILL);
-            glDisable(GL_BLEND);
-            glEnable(GL_DEPTH_TEST);
-            glColor4f(1, 1, 1, 1);
-            counts.cacheCalls += 5;
-            runHasSphere = false;
+    }
+
+    // The state the immediate sphere leaves behind for what follows it. The frame's drawing state
+    // is that state already, so within a frame nothing is sent; outside one, the sphere is drawn
+    // at once under the state it found and the state follows, as on the immediate path.
+    void leaveSphereState() {
+        if (sphereStateInForce) {
+            return;
         }
+        flush();
+        glPolygonMode(GL_BACK, GL_FILL);
+        glPolygonMode(GL_FRONT, GL_FILL);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glColor4f(1, 1, 1, 1);
+        counts.cacheCalls += 5;
+        sphereStateInForce = true;
     }
 
     void countDraw() {
@@ -574,7 +587,8 @@ class CachedGlBackend final : public DrawBackend {
     // The frame in progress.
     long frame = 0;
     std::vector<Run> runs; // gathered under the state in force
-    bool runHasSphere = false;
+    bool sphereStateInForce =
+        false;   // filled polygons, no blending, depth test, white: as a sphere leaves them
     Mesh stream; // shapes not kept, tessellated for this frame
     Mesh staged; // shapes about to be kept
     std::vector<GLsizei> drawCounts;

@@ -358,6 +358,13 @@ class Child {
 // from just before the child is started (program loading included) to that line.
 int runStartup(int sequence, const char* results) {
     RawLines raw;
+    // The child draws on the path QUARNEL_DRAW chooses; the immediate path's start-up has a name
+    // of its own, its parts are not kept.
+    GlDrawPath path;
+    if (!chooseGlDrawPath(path)) {
+        exit(2);
+    }
+    const bool immediate = path == GlDrawPath::immediate;
     Clock::time_point launch = Clock::now();
     Child child({besideThisProgram("quarnel-bench"), "first-frame", std::to_string(sequence)});
     double window = 0, setup = 0, frame = 0;
@@ -365,7 +372,8 @@ int runStartup(int sequence, const char* results) {
     std::string line;
     while (child.nextLine(line)) {
         if (!marked && strncmp(line.c_str(), firstFrameMarker, strlen(firstFrameMarker)) == 0) {
-            raw.sample("startup", sequence, millisecondsBetween(launch, Clock::now()));
+            raw.sample(immediate ? "startup_immediate" : "startup", sequence,
+                       millisecondsBetween(launch, Clock::now()));
             marked = sscanf(line.c_str() + strlen(firstFrameMarker), "window=%lf setup=%lf frame=%lf",
                             &window, &setup, &frame) == 3;
         }
@@ -373,9 +381,11 @@ int runStartup(int sequence, const char* results) {
     if (!child.finish() || !marked) {
         fail("the start-up child did not draw its first frame");
     }
-    raw.sample("startup_window", sequence, window);
-    raw.sample("startup_setup", sequence, setup);
-    raw.sample("startup_frame", sequence, frame);
+    if (!immediate) {
+        raw.sample("startup_window", sequence, window);
+        raw.sample("startup_setup", sequence, setup);
+        raw.sample("startup_frame", sequence, frame);
+    }
     raw.appendTo(results);
     return 0;
 }

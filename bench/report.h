@@ -216,6 +216,7 @@ inline std::vector<FigureRow> figureRows(const Results& results) {
         {"startup_window", {"startup", -1}},
         {"startup_setup", {"startup", -1}},
         {"startup_frame", {"startup", -1}},
+        {"startup_immediate", {"startup", -1}},
         {"sim_fps", {"", 0}},
         {"sim_frames", {"", 0}},
         {"sim_done", {"", 0}},
@@ -389,13 +390,18 @@ inline std::string formatTable(const Results& results) {
         }
     }
 
-    out += "\nStart-up, from launch to the first frame drawn, ms; its parts as medians\n";
-    out += "seq | " + triple + " | window+glyphs   set-up  first frame\n";
+    out += "\nStart-up, from launch to the first frame drawn, ms; its parts as medians; the immediate\n"
+           "path's start-up beside it\n";
+    out += "seq | " + triple + " | window+glyphs   set-up  first frame | immediate\n";
     for (int sequence : sequencesOf(results, {"startup"})) {
         out += format("%3d | ", sequence) + summaryColumns(results, "startup", sequence, 8, 1) + " | " +
                format("%13.1f %8.2f %12.1f", results.summary("startup_window", sequence).median,
                       results.summary("startup_setup", sequence).median,
                       results.summary("startup_frame", sequence).median) +
+               " | " +
+               (results.has("startup_immediate", sequence)
+                    ? format("%9.1f", results.summary("startup_immediate", sequence).median)
+                    : format("%9s", "-")) +
                "\n";
     }
 

@@ -113,8 +113,13 @@ TEST(BenchReport, PathsTableSetsTheImmediateFrameAgainstTheCachedOne) {
                     "sample,gl_calls,6,120\nsample,gl_calls_immediate,6,1600000\nsample,draw_calls,6,29\n"
                     "sample,cache_mib,6,34.1\nsample,peak_rss,6,290\nsample,peak_rss,6,300\n"
                     "sample,peak_rss_immediate,6,180\n"
-                    "sample,frame_immediate,7,90\n");
+                    "sample,frame_immediate,7,90\n"
+                    "sample,startup,6,250\nsample,startup_frame,6,200\nsample,startup_immediate,6,240\n");
     const std::string table = bench::formatTable(results);
+    EXPECT_NE(
+        table.find("  6 |    250.0    250.0    250.0 |           0.0     0.00        200.0 |     240.0\n"),
+        std::string::npos)
+        << table;
     // 170 ms against 100: 1.7 times as fast; the largest resident size of the runs.
     EXPECT_NE(
         table.find("  6 |   170.00   160.00   180.00 |  1.70x |      120     1600000 |    29 |    34.1 |  "

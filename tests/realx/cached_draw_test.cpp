@@ -17,7 +17,8 @@ namespace {
 
 class CachedDrawTest : public WindowTest {
   protected:
-    CachedDrawTest() : WindowTest(960, 540) {}
+    // The size the set-up of the orthographic sequences gives the viewport, whatever the window.
+    CachedDrawTest() : WindowTest(1920, 1080) {}
 
     void TearDown() override {
         limitCachedDrawBytes(0);

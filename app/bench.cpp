@@ -2,6 +2,7 @@
 // capture) and the simulator, and turns the samples into the benchmark's table and CSV file.
 // Each measuring run appends raw sample lines to a results file; standard output keeps the
 // program's own log lines, untouched.
+#include "app/draw_compare.h"
 #include "app/window.h"
 #include "bench/report.h"
 #include "capture/converter.h"
@@ -15,6 +16,7 @@
 
 #include <GL/gl.h>        // Required for: glFinish, glGetString
 #include <chrono>         // Required for: steady_clock
+#include <cmath>          // Required for: isfinite
 #include <cstdio>         // Required for: printf, fprintf, fopen
 #include <cstdlib>        // Required for: strtol, mkdtemp
 #include <cstring>        // Required for: strcmp, strncmp
@@ -48,6 +50,8 @@ constexpr long simulatorFrameLimit = 500000;
                     "       quarnel-bench picture SEQUENCE COUNT RESULTS\n"
                     "       quarnel-bench startup SEQUENCE RESULTS\n"
                     "       quarnel-bench sim SEQUENCE RESULTS\n"
+                    "       quarnel-bench calls SEQUENCE FRAME RESULTS\n"
+                    "       quarnel-bench compare FRAMES RESULTS [SAVE_FOLDER] SEQUENCE...\n"
                     "       quarnel-bench report RAW CSV\n");
     exit(1);
 }
@@ -173,7 +177,11 @@ int runFrames(int sequence, int frames, bool drawing, bool capture, const char* 
     runSequenceSetup(sequence);
 
     const int warmUp = scene.firstStart;
-    const char* name = capture ? "capture" : drawing ? "frame" : "nodraw";
+    // The immediate path's figures carry its name; the cached path, the default, keeps the plain ones.
+    const bool immediate = drawing && glDrawPath() == GlDrawPath::immediate;
+    const char* name = capture   ? (immediate ? "capture_immediate" : "capture")
+                       : drawing ? (immediate ? "frame_immediate" : "frame")
+                                 : "nodraw";
     int timed = 0;
     for (int frame = 0; frame < warmUp + frames && scene.done == 0; frame++) {
         drainEvents();
@@ -191,7 +199,12 @@ int runFrames(int sequence, int frames, bool drawing, bool capture, const char* 
         fail("not every timed frame was captured as a JPEG");
     }
     if (drawing && !capture) {
-        raw.sample("peak_rss", sequence, peakResidentMiB());
+        raw.sample(immediate ? "peak_rss_immediate" : "peak_rss", sequence, peakResidentMiB());
+        if (!immediate) {
+            const CachedDrawStatistics cache = cachedDrawStatistics();
+            raw.sample("cache_mib", sequence, double(cache.cachedBytes) / 1048576.0);
+            raw.sample("draw_calls", sequence, double(cache.drawCalls));
+        }
     }
     if (drawing) {
         killGLWindow();
@@ -345,6 +358,13 @@ class Child {
 // from just before the child is started (program loading included) to that line.
 int runStartup(int sequence, const char* results) {
     RawLines raw;
+    // The child draws on the path QUARNEL_DRAW chooses; the immediate path's start-up has a name
+    // of its own, its parts are not kept.
+    GlDrawPath path;
+    if (!chooseGlDrawPath(path)) {
+        exit(2);
+    }
+    const bool immediate = path == GlDrawPath::immediate;
     Clock::time_point launch = Clock::now();
     Child child({besideThisProgram("quarnel-bench"), "first-frame", std::to_string(sequence)});
     double window = 0, setup = 0, frame = 0;
@@ -352,7 +372,8 @@ int runStartup(int sequence, const char* results) {
     std::string line;
     while (child.nextLine(line)) {
         if (!marked && strncmp(line.c_str(), firstFrameMarker, strlen(firstFrameMarker)) == 0) {
-            raw.sample("startup", sequence, millisecondsBetween(launch, Clock::now()));
+            raw.sample(immediate ? "startup_immediate" : "startup", sequence,
+                       millisecondsBetween(launch, Clock::now()));
             marked = sscanf(line.c_str() + strlen(firstFrameMarker), "window=%lf setup=%lf frame=%lf",
                             &window, &setup, &frame) == 3;
         }
@@ -360,9 +381,11 @@ int runStartup(int sequence, const char* results) {
     if (!child.finish() || !marked) {
         fail("the start-up child did not draw its first frame");
     }
-    raw.sample("startup_window", sequence, window);
-    raw.sample("startup_setup", sequence, setup);
-    raw.sample("startup_frame", sequence, frame);
+    if (!immediate) {
+        raw.sample("startup_window", sequence, window);
+        raw.sample("startup_setup", sequence, setup);
+        raw.sample("startup_frame", sequence, frame);
+    }
     raw.appendTo(results);
     return 0;
 }
@@ -408,6 +431,58 @@ int runSimulator(int sequence, const char* results) {
     raw.sample("sim_fps", sequence, double(frames) / seconds);
     raw.sample("sim_frames", sequence, double(frames));
     raw.sample("sim_done", sequence, done != 0 ? 1 : 0);
+    raw.appendTo(results);
+    return 0;
+}
+
+// The GL calls of one frame, counted by a tracer around this run: frames up to FRAME - 3 run with
+// drawing off, the last three drawn (the cached path keeps its shapes in the first two), each ended
+// by a buffer swap that the tracer sees. RESULTS gets the renderer and the window size only.
+int runCalls(int sequence, int frame, const char* results) {
+    RawLines raw;
+    startValues(sequence);
+    openWindow(raw);
+    DrawBackend& drawing = gfx();
+    NullBackend off;
+    runSequenceSetup(sequence);
+    for (int done = 0; done < frame && scene.done == 0; done++) {
+        setDrawBackend(done < frame - 3 ? static_cast<DrawBackend*>(&off) : &drawing);
+        drawGLScene();
+    }
+    setDrawBackend(&drawing);
+    killGLWindow();
+    raw.appendTo(results);
+    return 0;
+}
+
+// Same pictures: for each sequence, FRAMES frames spread over its whole run drawn through both paths
+// in the full-screen window; per frame the differing pixels, the largest difference and the PSNR.
+int runCompare(int frames, const char* results, const char* saveFolder, const std::vector<int>& sequences) {
+    RawLines raw;
+    startValues(sequences.front());
+    openWindow(raw);
+    ComparisonOptions options;
+    options.saveFolder = saveFolder;
+    for (int sequence : sequences) {
+        const int length = sequenceLength(sequence, int(simulatorFrameLimit));
+        for (const FrameComparison& frame :
+             compareSequence(sequence, spreadFrames(length, frames), options)) {
+            raw.sample("compare_frame", sequence, frame.frame);
+            raw.sample("compare_differing", sequence, double(frame.differingPixels));
+            raw.sample("compare_clear", sequence, double(frame.clearPixels));
+            raw.sample("compare_largest", sequence, frame.largestDifference);
+            // Identical pictures have no finite PSNR: 0 stands for them.
+            raw.sample("compare_psnr", sequence, std::isfinite(frame.psnr) ? frame.psnr : 0);
+            raw.sample("compare_pixels", sequence, double(frame.pixels));
+            fprintf(
+                stderr,
+                "compare: sequence %d frame %d: %ld pixels differ, %ld by more than 2 levels, largest %d, "
+                "PSNR %.1f dB\n",
+                sequence, frame.frame, frame.differingPixels, frame.clearPixels, frame.largestDifference,
+                frame.psnr);
+        }
+    }
+    killGLWindow();
     raw.appendTo(results);
     return 0;
 }
@@ -469,6 +544,26 @@ int main(int argc, char** argv) {
     }
     if (strcmp(mode, "sim") == 0 && argc == 4) {
         return runSimulator(positiveArgument(argv[2]), argv[3]);
+    }
+    if (strcmp(mode, "calls") == 0 && argc == 5) {
+        return runCalls(positiveArgument(argv[2]), positiveArgument(argv[3]), argv[4]);
+    }
+    if (strcmp(mode, "compare") == 0 && argc >= 5) {
+        // A folder comes before the sequences: it is the one argument that is not a number.
+        int first = 4;
+        const char* saveFolder = "";
+        if (strspn(argv[4], "0123456789") != strlen(argv[4])) {
+            saveFolder = argv[4];
+            first = 5;
+        }
+        std::vector<int> sequences;
+        for (int i = first; i < argc; i++) {
+            sequences.push_back(positiveArgument(argv[i]));
+        }
+        if (sequences.empty()) {
+            usage();
+        }
+        return runCompare(positiveArgument(argv[2]), argv[3], saveFolder, sequences);
     }
     if (strcmp(mode, "report") == 0 && argc == 4) {
         return runReport(argv[2], argv[3]);

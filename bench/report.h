@@ -51,6 +51,14 @@ inline Summary summarize(std::vector<double> values) {
 //   sim_fps    frames a second of quarnel-sim over a whole sequence; sim_frames: frames it ran;
 //              sim_done: 1 when the sequence ended by itself
 //   peak_rss   MiB, the peak resident size of one run of a sequence with drawing
+// Drawing goes through the cached path, the default; the same figures of the immediate path carry
+// the suffix _immediate (frame_immediate, peak_rss_immediate, capture_immediate, gl_calls_immediate).
+//   cache_mib  MiB kept in GL memory after the timed frames; draw_calls: draw calls of the last one
+//   gl_calls   GL calls of one frame, counted by a tracer
+//   compare_frame, compare_differing, compare_clear, compare_largest, compare_psnr, compare_pixels:
+//              one frame drawn through both paths: its number, the pixels that differ, those that
+//              differ by more than 2 levels, the largest difference, the PSNR in dB (0: identical),
+//              the pixels compared
 class Results {
   public:
     // Takes one raw line; false (and nothing kept) when it is not one of the two forms.
@@ -115,6 +123,12 @@ class Results {
         return found == info_.end() ? std::string() : found->second;
     }
 
+    // All samples of one figure, in the order they were read.
+    std::vector<double> values(const std::string& name, int sequence) const {
+        auto found = samples_.find({name, sequence});
+        return found == samples_.end() ? std::vector<double>() : found->second;
+    }
+
     // Median of one figure over the median of another, 0 when either is missing or the divisor is 0.
     double ratio(const std::string& name, int sequence, const std::string& ofName, int ofSequence) const {
         if (!has(name, sequence) || !has(ofName, ofSequence)) {
@@ -165,8 +179,23 @@ inline std::string unitOf(const std::string& name) {
     if (name == "sim_done") {
         return "flag";
     }
-    if (name == "peak_rss") {
+    if (name == "peak_rss" || name == "peak_rss_immediate" || name == "cache_mib") {
         return "MiB";
+    }
+    if (name == "draw_calls" || name == "gl_calls" || name == "gl_calls_immediate") {
+        return "calls";
+    }
+    if (name == "compare_frame") {
+        return "frame";
+    }
+    if (name == "compare_differing" || name == "compare_clear" || name == "compare_pixels") {
+        return "pixels";
+    }
+    if (name == "compare_largest") {
+        return "levels";
+    }
+    if (name == "compare_psnr") {
+        return "dB";
     }
     return "ms";
 }
@@ -187,10 +216,24 @@ inline std::vector<FigureRow> figureRows(const Results& results) {
         {"startup_window", {"startup", -1}},
         {"startup_setup", {"startup", -1}},
         {"startup_frame", {"startup", -1}},
+        {"startup_immediate", {"startup", -1}},
         {"sim_fps", {"", 0}},
         {"sim_frames", {"", 0}},
         {"sim_done", {"", 0}},
         {"peak_rss", {"", 0}},
+        {"frame_immediate", {"frame", -1}},
+        {"capture_immediate", {"frame_immediate", -1}},
+        {"peak_rss_immediate", {"peak_rss", -1}},
+        {"gl_calls", {"", 0}},
+        {"gl_calls_immediate", {"gl_calls", -1}},
+        {"draw_calls", {"", 0}},
+        {"cache_mib", {"", 0}},
+        {"compare_frame", {"", 0}},
+        {"compare_differing", {"compare_pixels", -1}},
+        {"compare_clear", {"compare_pixels", -1}},
+        {"compare_largest", {"", 0}},
+        {"compare_psnr", {"", 0}},
+        {"compare_pixels", {"", 0}},
     };
     std::vector<FigureRow> rows;
     for (const auto& entry : order) {
@@ -295,13 +338,70 @@ inline std::string formatTable(const Results& results) {
                "\n";
     }
 
-    out += "\nStart-up, from launch to the first frame drawn, ms; its parts as medians\n";
-    out += "seq | " + triple + " | window+glyphs   set-up  first frame\n";
+    if (!sequencesOf(results, {"frame_immediate", "gl_calls", "gl_calls_immediate"}).empty()) {
+        out +=
+            "\nThe two drawing paths: the immediate frame against the cached one above, GL calls a frame,\n"
+            "what the cache keeps and the peak resident size of both\n";
+        out += "    | immediate frame, ms        | speed- | GL calls a frame     | draw  | cache   | peak "
+               "RSS MiB\n";
+        out += "seq | " + triple + " | up     |   cached   immediate | calls |     MiB | cached immediate\n";
+        for (int sequence : sequencesOf(results, {"frame_immediate", "gl_calls", "gl_calls_immediate"})) {
+            auto median = [&](const char* name, const char* pattern, int width) {
+                return results.has(name, sequence)
+                           ? format(pattern, width, results.summary(name, sequence).median)
+                           : format("%*s", width, "-");
+            };
+            auto speedUp = [](double ratio) {
+                return ratio > 0 ? format("%5.2fx", ratio) : format("%6s", "-");
+            };
+            auto largest = [&](const char* name) {
+                return results.has(name, sequence) ? format("%6.1f", results.summary(name, sequence).maximum)
+                                                   : format("%6s", "-");
+            };
+            out += format("%3d | ", sequence) + summaryColumns(results, "frame_immediate", sequence, 8, 2) +
+                   " | " + speedUp(results.ratio("frame_immediate", sequence, "frame", sequence)) + " | " +
+                   median("gl_calls", "%*.0f", 8) + " " + median("gl_calls_immediate", "%*.0f", 11) + " | " +
+                   median("draw_calls", "%*.0f", 5) + " | " + median("cache_mib", "%*.1f", 7) + " | " +
+                   largest("peak_rss") + " " + largest("peak_rss_immediate") + "\n";
+        }
+    }
+
+    if (!sequencesOf(results, {"compare_differing"}).empty()) {
+        out +=
+            "\nSame pictures: frames spread over each run drawn through both paths from the same state;\n"
+            "the most of all its frames (pixels that differ, and by more than 2 levels), PSNR the lowest\n";
+        out += "seq | frames | differing pixels     | by > 2 levels      | largest | PSNR dB\n";
+        for (int sequence : sequencesOf(results, {"compare_differing"})) {
+            const double pixels = results.summary("compare_pixels", sequence).maximum;
+            const Summary differing = results.summary("compare_differing", sequence);
+            const Summary clear = results.summary("compare_clear", sequence);
+            // Identical frames give 0; the lowest of the others is the figure.
+            double lowest = 0;
+            for (double psnr : results.values("compare_psnr", sequence)) {
+                if (psnr > 0 && (lowest == 0 || psnr < lowest)) {
+                    lowest = psnr;
+                }
+            }
+            auto share = [&](double count) { return pixels > 0 ? 100 * count / pixels : 0; };
+            out += format("%3d | %6zu | %8.0f  %7.3f%% | %7.0f  %7.4f%% | %7.0f | ", sequence,
+                          differing.samples, differing.maximum, share(differing.maximum), clear.maximum,
+                          share(clear.maximum), results.summary("compare_largest", sequence).maximum) +
+                   (lowest > 0 ? format("%7.1f", lowest) : std::string("identical")) + "\n";
+        }
+    }
+
+    out += "\nStart-up, from launch to the first frame drawn, ms; its parts as medians; the immediate\n"
+           "path's start-up beside it\n";
+    out += "seq | " + triple + " | window+glyphs   set-up  first frame | immediate\n";
     for (int sequence : sequencesOf(results, {"startup"})) {
         out += format("%3d | ", sequence) + summaryColumns(results, "startup", sequence, 8, 1) + " | " +
                format("%13.1f %8.2f %12.1f", results.summary("startup_window", sequence).median,
                       results.summary("startup_setup", sequence).median,
                       results.summary("startup_frame", sequence).median) +
+               " | " +
+               (results.has("startup_immediate", sequence)
+                    ? format("%9.1f", results.summary("startup_immediate", sequence).median)
+                    : format("%9s", "-")) +
                "\n";
     }
 

@@ -1,5 +1,6 @@
 // The OpenGL back end: the immediate path, every primitive sent call by call, and the choice
-// of path; the fixed state every new context starts from.
+// of path; the fixed state every new context starts from. The cached path is in
+// cached_backend_gl.cpp, with the context's coming and going.
 #include "draw/backend_gl.h"
 
 #include "draw/cylinder.h"
@@ -142,6 +143,10 @@ GlDrawPath glDrawPath() {
 }
 
 DrawBackend& glDrawBackend() {
+    return drawPath == GlDrawPath::cached ? glCachedBackend() : immediateBackend;
+}
+
+DrawBackend& glImmediateBackend() {
     return immediateBackend;
 }
 
@@ -178,7 +183,3 @@ void setFixedGlState() {
     glLightfv(GL_LIGHT3, GL_DIFFUSE, lightDiffuse3);
     glEnable(GL_LIGHTING);
 }
-
-void glContextOpened() {}
-
-void glContextClosing() {}

@@ -107,4 +107,55 @@ TEST(BenchReport, TableShowsRatiosBesideTheFiguresAndDashesWhereNothingWasMeasur
         << table;
 }
 
+TEST(BenchReport, PathsTableSetsTheImmediateFrameAgainstTheCachedOne) {
+    Results results;
+    results.addText("sample,frame,6,100\nsample,frame_immediate,6,160\nsample,frame_immediate,6,180\n"
+                    "sample,gl_calls,6,120\nsample,gl_calls_immediate,6,1600000\nsample,draw_calls,6,29\n"
+                    "sample,cache_mib,6,34.1\nsample,peak_rss,6,290\nsample,peak_rss,6,300\n"
+                    "sample,peak_rss_immediate,6,180\n"
+                    "sample,frame_immediate,7,90\n"
+                    "sample,startup,6,250\nsample,startup_frame,6,200\nsample,startup_immediate,6,240\n");
+    const std::string table = bench::formatTable(results);
+    EXPECT_NE(
+        table.find("  6 |    250.0    250.0    250.0 |           0.0     0.00        200.0 |     240.0\n"),
+        std::string::npos)
+        << table;
+    // 170 ms against 100: 1.7 times as fast; the largest resident size of the runs.
+    EXPECT_NE(
+        table.find("  6 |   170.00   160.00   180.00 |  1.70x |      120     1600000 |    29 |    34.1 |  "
+                   "300.0  180.0\n"),
+        std::string::npos)
+        << table;
+    // Nothing cached measured for 7: no ratio, dashes.
+    EXPECT_NE(
+        table.find("  7 |    90.00    90.00    90.00 |      - |        -           - |     - |       - |  "
+                   "    -      -\n"),
+        std::string::npos)
+        << table;
+    const std::string csv = bench::formatCsv(results);
+    EXPECT_NE(csv.find("frame_immediate,6,ms,2,170,160,180,1.7,frame 6\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("gl_calls_immediate,6,calls,1,1.6e+06,1.6e+06,1.6e+06,1.333e+04,gl_calls 6\n"),
+              std::string::npos)
+        << csv;
+}
+
+TEST(BenchReport, SamePicturesTableGivesTheWorstFrameOfEachSequence) {
+    Results results;
+    results.addText("sample,compare_differing,9,20000\nsample,compare_differing,9,30000\n"
+                    "sample,compare_clear,9,100\nsample,compare_clear,9,300\n"
+                    "sample,compare_largest,9,245\nsample,compare_largest,9,200\n"
+                    "sample,compare_psnr,9,49.5\nsample,compare_psnr,9,48.25\n"
+                    "sample,compare_pixels,9,2073600\nsample,compare_pixels,9,2073600\n"
+                    "sample,compare_differing,12,0\nsample,compare_clear,12,0\nsample,compare_largest,12,0\n"
+                    "sample,compare_psnr,12,0\nsample,compare_pixels,12,2073600\n");
+    const std::string table = bench::formatTable(results);
+    EXPECT_NE(table.find("  9 |      2 |    30000    1.447% |     300   0.0145% |     245 |    48.2\n"),
+              std::string::npos)
+        << table;
+    // 0 stands for identical pictures, whose PSNR has no finite value.
+    EXPECT_NE(table.find(" 12 |      1 |        0    0.000% |       0   0.0000% |       0 | identical\n"),
+              std::string::npos)
+        << table;
+}
+
 } // namespace

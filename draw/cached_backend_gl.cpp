@@ -1,0 +1,640 @@
+// The cached OpenGL back end: every cylinder and sphere tessellated once into one vertex buffer and
+// one index buffer in GL memory, keyed by its arguments, and drawn in as few calls as the frame's
+// state changes allow. The context's coming and going builds and frees what it keeps.
+#include "draw/backend_gl.h"
+
+#include "draw/mesh.h"
+#include "scene/scene.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>       // Required for: fixed-function OpenGL
+#include <GL/glext.h>    // Required for: buffer objects, glMultiDrawElements, glCopyBufferSubData
+#include <algorithm>     // Required for: max, min
+#include <cstdint>       // Required for: uint32_t
+#include <cstdio>        // Required for: printf
+#include <cstring>       // Required for: memcpy, memcmp
+#include <unordered_map> // Required for: the shapes kept in GL memory
+#include <unordered_set> // Required for: the shapes streamed in the last two frames
+#include <vector>        // Required for: runs, streamed meshes
+
+namespace {
+
+// --- Shapes by their arguments ---
+// The bits of a call's arguments: two calls with the same key give the same triangles.
+struct ShapeKey {
+    uint32_t word[12];
+
+    bool operator==(const ShapeKey& other) const { return memcmp(word, other.word, sizeof word) == 0; }
+};
+
+struct ShapeKeyHash {
+    size_t operator()(const ShapeKey& key) const {
+        // FNV-1a over the words.
+        uint64_t hash = 1469598103934665603ull;
+        for (uint32_t word : key.word) {
+            hash = (hash ^ word) * 1099511628211ull;
+        }
+        return size_t(hash ^ (hash >> 29));
+    }
+};
+
+uint32_t bitsOf(float value) {
+    uint32_t bits;
+    memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+ShapeKey cylinderKey(float x1, float y1, float z1, float x2, float y2, float z2, float baseRadius,
+                     float topRadius, int slices, int caps) {
+    return {{1, bitsOf(x1), bitsOf(y1), bitsOf(z1), bitsOf(x2), bitsOf(y2), bitsOf(z2), bitsOf(baseRadius),
+             bitsOf(topRadius), uint32_t(slices), uint32_t(caps), 0}};
+}
+
+ShapeKey sphereKey(float x, float y, float z, double sphereRadius, int slices, int stacks) {
+    uint32_t radius[2];
+    memcpy(radius, &sphereRadius, sizeof radius);
+    return {{2, bitsOf(x), bitsOf(y), bitsOf(z), radius[0], radius[1], uint32_t(slices), uint32_t(stacks), 0,
+             0, 0, 0}};
+}
+
+// A shape kept in GL memory: its triangles' place in the index buffer.
+struct CachedShape {
+    uint32_t firstIndex;
+    uint32_t indexCount;
+    uint32_t vertexCount;
+    long lastFrame; // the last frame that drew it
+};
+
+// A stretch of triangles to draw: from the index buffer in GL memory, or from the streamed mesh.
+struct Run {
+    bool streamed;
+    uint32_t firstIndex;
+    uint32_t indexCount;
+};
+
+// What the vertex arrays point at at the moment.
+enum class Arrays { none, cache, stream };
+
+// Kept shapes that are no longer drawn are dropped once they outweigh the drawn ones this long.
+constexpr long staleFrameLimit = 60;
+// Indices streamed or staged at most before they go to GL: about 4 MiB of them and their vertices.
+constexpr size_t batchIndexLimit = size_t(1) << 20;
+constexpr size_t staleSlackIndices = size_t(1) << 20;
+
+class CachedGlBackend final : public DrawBackend {
+  public:
+    explicit CachedGlBackend(DrawBackend& immediatePath) : immediate(immediatePath) {}
+
+    bool draws() const override { return true; }
+
+    void beginFrame() override {
+        forward();
+        immediate.beginFrame();
+        sphereStateInForce = false;
+        // Whoever drew on the context since may have changed light 1: it is given again.
+        colorApplied = false;
+    }
+
+    void frameDrawingState() override {
+        forward();
+        immediate.frameDrawingState();
+        sphereStateInForce = true;
+    }
+
+    void endFrame() override {
+        flush();
+        releaseArrays();
+        keepShapesDrawnTwice();
+        dropStaleShapes();
+        lastFrame = counts;
+        lastFrame.cachedBytes = cachedBytes();
+        lastFrame.cachedEntries = shapes.size();
+        lastFrame.fellBack = failed;
+        counts = CachedDrawStatistics{};
+        frame++;
+        immediate.endFrame();
+        sphereStateInForce = false;
+        lastFrame.forwardedCalls++;
+    }
+
+    void loadIdentity() override {
+        forward();
+        immediate.loadIdentity();
+    }
+    void translate(float x, float y, float z) override {
+        forward();
+        immediate.translate(x, y, z);
+    }
+    void rotate(float angle, float x, float y, float z) override {
+        forward();
+        immediate.rotate(angle, x, y, z);
+    }
+    void pushMatrix() override {
+        forward();
+        immediate.pushMatrix();
+    }
+    void popMatrix() override {
+        forward();
+        immediate.popMatrix();
+    }
+
+    // Only noted: light 1 gets the colour when something is drawn in it.
+    void lightColor(const ColorRGBA& color) override {
+        if (!usable()) {
+            forward();
+            immediate.lightColor(color);
+        }
+        requestedColor = color;
+    }
+
+    void enableLight(int light) override {
+        forward();
+        immediate.enableLight(light);
+    }
+    void disableLight(int light) override {
+        forward();
+        immediate.disableLight(light);
+    }
+
+    void sphere(float x, float y, float z, double sphereRadius, int slices, int stacks) override {
+        if (!usable()) {
+            forward();
+            immediate.sphere(x, y, z, sphereRadius, slices, stacks);
+            return;
+        }
+        drawShape(sphereKey(x, y, z, sphereRadius, slices, stacks), true,
+                  [&](Mesh& mesh) { return appendSphereMesh(mesh, x, y, z, sphereRadius, slices, stacks); });
+    }
+
+    void cylinder(float x1, float y1, float z1, float x2, float y2, float z2, float baseRadius,
+                  float topRadius, int slices, int caps) override {
+        if (!usable()) {
+            forward();
+            immediate.cylinder(x1, y1, z1, x2, y2, z2, baseRadius, topRadius, slices, caps);
+            return;
+        }
+        drawShape(
+            cylinderKey(x1, y1, z1, x2, y2, z2, baseRadius, topRadius, slices, caps), false, [&](Mesh& mesh) {
+                return appendCylinderMesh(mesh, x1, y1, z1, x2, y2, z2, baseRadius, topRadius, slices, caps);
+            });
+    }
+
+    void resize(unsigned width, unsigned height, int ortho) override {
+        forward();
+        immediate.resize(width, height, ortho);
+    }
+
+    bool readPixels(int& width, int& height, std::vector<unsigned char>& rgb) override {
+        forward();
+        return immediate.readPixels(width, height, rgb);
+    }
+
+    // --- The context ---
+    void contextOpened() {
+        forgetGlObjects();
+        contextReady = true;
+        failed = false;
+        // The fixed state gives light 1 white in all three parts.
+        requestedColor = lightWhite1;
+        colorApplied = false;
+        sphereStateInForce = false;
+    }
+
+    void contextClosing() {
+        runs.clear();
+        stream.clear();
+        if (contextReady) {
+            releaseArrays();
+            deleteBuffers();
+        }
+        forgetGlObjects();
+        contextReady = false;
+    }
+
+    CachedDrawStatistics statistics() const { return lastFrame; }
+    void limitBytes(size_t bytes) { byteLimit = bytes; }
+
+  private:
+    // --- Drawing ---
+    bool usable() const { return contextReady && !failed; }
+
+    // Every seam call that is not a shape: what is gathered is drawn first, in order.
+    void forward() {
+        flush();
+        counts.forwardedCalls++;
+    }
+
+    template <typename Tessellate> void drawShape(const ShapeKey& key, bool isSphere, Tessellate tessellate) {
+        applyColor();
+        CachedShape* kept = findKept(key);
+        if (kept != nullptr) {
+            CachedShape& shape = *kept;
+            if (shape.lastFrame != frame) {
+                shape.lastFrame = frame;
+                drawnCachedIndices += shape.indexCount;
+            }
+            addRun(false, shape.firstIndex, shape.indexCount);
+            counts.cachedShapes++;
+        } else {
+            const uint32_t first = uint32_t(stream.indices.size());
+            const uint32_t count = uint32_t(tessellate(stream));
+            addRun(true, first, count);
+            counts.streamedShapes++;
+            if (streamedNow.insert(key).second) {
+                streamedNowInOrder.push_back(key);
+            }
+        }
+        if (isSphere) {
+            leaveSphereState();
+        }
+        // A frame whose shapes are all new (the first ones) is drawn in parts: the memory it
+        // streams from stays small.
+        if (stream.indices.size() >= batchIndexLimit) {
+            flush();
+        }
+    }
+
+    // Frames mostly repeat the calls of the frame before in the same order: the shape that came at
+    // this place then is tried before the table.
+    CachedShape* findKept(const ShapeKey& key) {
+        CachedShape* shape = nullptr;
+        if (callCursor < previousCalls.size() && previousCalls[callCursor].first == key &&
+            previousCalls[callCursor].second != nullptr) {
+            shape = previousCalls[callCursor].second;
+        } else {
+            auto found = shapes.find(key);
+            shape = found != shapes.end() ? &found->second : nullptr;
+        }
+        callCursor++;
+        currentCalls.push_back({key, shape});
+        return shape;
+    }
+
+    void addRun(bool streamed, uint32_t first, uint32_t count) {
+        if (count == 0) {
+            return;
+        }
+        if (!runs.empty()) {
+            Run& last = runs.back();
+            if (last.streamed == streamed && last.firstIndex + last.indexCount == first) {
+                last.indexCount += count;
+                return;
+            }
+        }
+        runs.push_back({streamed, first, count});
+    }
+
+    // Light 1 in the colour asked for last; a change draws what was gathered in the old colour.
+    void applyColor() {
+        if (colorApplied && memcmp(&appliedColor, &requestedColor, sizeof appliedColor) == 0) {
+            return;
+        }
+        flush();
+        const float rgba[4] = {requestedColor.r, requestedColor.g, requestedColor.b, requestedColor.a};
+        glLightfv(GL_LIGHT1, GL_AMBIENT, rgba);
+        glLightfv(GL_LIGHT1, GL_DIFFUSE, rgba);
+        glLightfv(GL_LIGHT1, GL_SPECULAR, rgba);
+        counts.cacheCalls += 3;
+        appliedColor = requestedColor;
+        colorApplied = true;
+    }
+
+    // Draws the gathered runs in their order: neighbouring runs from GL memory in one call, the
+    // streamed ones from this process's memory.
+    void flush() {
+        if (runs.empty()) {
+            stream.clear();
+            return;
+        }
+        for (size_t i = 0; i < runs.size();) {
+            if (runs[i].streamed) {
+                pointArraysAt(Arrays::stream);
+                glDrawElements(GL_TRIANGLES, GLsizei(runs[i].indexCount), GL_UNSIGNED_INT,
+                               stream.indices.data() + runs[i].firstIndex);
+                countDraw();
+                i++;
+                continue;
+            }
+            pointArraysAt(Arrays::cache);
+            size_t end = i;
+            drawCounts.clear();
+            drawOffsets.clear();
+            for (; end < runs.size() && !runs[end].streamed; end++) {
+                drawCounts.push_back(GLsizei(runs[end].indexCount));
+                drawOffsets.push_back(
+                    reinterpret_cast<const void*>(size_t(runs[end].firstIndex) * sizeof(uint32_t)));
+            }
+            if (drawCounts.size() == 1) {
+                glDrawElements(GL_TRIANGLES, drawCounts[0], GL_UNSIGNED_INT, drawOffsets[0]);
+            } else {
+                glMultiDrawElements(GL_TRIANGLES, drawCounts.data(), GL_UNSIGNED_INT, drawOffsets.data(),
+                                    GLsizei(drawCounts.size()));
+            }
+            countDraw();
+            i = end;
+        }
+        runs.clear();
+        stream.clear();
+    }
+
+    // The state the immediate sphere leaves behind for what follows it. The frame's drawing state
+    // is that state already, so within a frame nothing is sent; outside one, the sphere is drawn
+    // at once under the state it found and the state follows, as on the immediate path.
+    void leaveSphereState() {
+        if (sphereStateInForce) {
+            return;
+        }
+        flush();
+        glPolygonMode(GL_BACK, GL_FILL);
+        glPolygonMode(GL_FRONT, GL_FILL);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glColor4f(1, 1, 1, 1);
+        counts.cacheCalls += 5;
+        sphereStateInForce = true;
+    }
+
+    void countDraw() {
+        counts.drawCalls++;
+        counts.cacheCalls++;
+    }
+
+    void pointArraysAt(Arrays target) {
+        if (target == Arrays::stream) {
+            if (arrays != Arrays::stream) {
+                glBindBuffer(GL_ARRAY_BUFFER, 0);
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+                counts.cacheCalls += 2;
+            }
+            // The streamed mesh may have moved since the last draw: always pointed at afresh.
+            glInterleavedArrays(GL_N3F_V3F, 0, stream.vertices.data());
+            counts.cacheCalls++;
+        } else if (arrays != Arrays::cache) {
+            glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+            glInterleavedArrays(GL_N3F_V3F, 0, nullptr);
+            counts.cacheCalls += 3;
+        }
+        arrays = target;
+    }
+
+    // Leaves the arrays as the immediate path finds them: off, no buffer bound.
+    void releaseArrays() {
+        if (arrays == Arrays::none) {
+            return;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        counts.cacheCalls += 4;
+        arrays = Arrays::none;
+    }
+
+    // --- Keeping shapes ---
+    // A shape streamed in this frame and the one before stands still: it is tessellated once more
+    // into GL memory. Shapes that move every frame (charges, a sliding magnet) stay streamed.
+    void keepShapesDrawnTwice() {
+        std::vector<std::pair<ShapeKey, CachedShape>> kept;
+        staged.clear();
+        for (const ShapeKey& key : streamedNowInOrder) {
+            if (!usable()) {
+                break;
+            }
+            if (streamedBefore.count(key) == 0 || shapes.count(key) != 0) {
+                continue;
+            }
+            const uint32_t firstVertex = uint32_t(staged.vertices.size());
+            const uint32_t firstIndex = uint32_t(staged.indices.size());
+            tessellateKey(key, staged);
+            kept.push_back({key,
+                            {uint32_t(indexFill + firstIndex), uint32_t(staged.indices.size() - firstIndex),
+                             uint32_t(staged.vertices.size() - firstVertex), frame}});
+            // Uploaded in parts, so that the copy in this process's memory stays small.
+            if (staged.indices.size() >= batchIndexLimit) {
+                keepStaged(kept);
+            }
+        }
+        keepStaged(kept);
+        streamedBefore.swap(streamedNow);
+        streamedNow.clear();
+        streamedNowInOrder.clear();
+        previousCalls.swap(currentCalls);
+        currentCalls.clear();
+        callCursor = 0;
+    }
+
+    void keepStaged(std::vector<std::pair<ShapeKey, CachedShape>>& kept) {
+        if (!kept.empty() && usable() && upload(staged)) {
+            for (const auto& entry : kept) {
+                shapes.emplace(entry.first, entry.second);
+            }
+        }
+        kept.clear();
+        staged.clear();
+    }
+
+    // The key holds every argument, so the shape can be made again from it alone.
+    static void tessellateKey(const ShapeKey& key, Mesh& mesh) {
+        float value[9];
+        for (int i = 0; i < 9; i++) {
+            memcpy(&value[i], &key.word[i + 1], sizeof(float));
+        }
+        if (key.word[0] == 1) {
+            appendCylinderMesh(mesh, value[0], value[1], value[2], value[3], value[4], value[5], value[6],
+                               value[7], int(key.word[9]), int(key.word[10]));
+        } else {
+            double radius;
+            memcpy(&radius, &key.word[4], sizeof radius);
+            appendSphereMesh(mesh, value[0], value[1], value[2], radius, int(key.word[6]), int(key.word[7]));
+        }
+    }
+
+    // Appends the staged mesh to the buffers, its indices moved to the vertices' place there. False
+    // (and the fall-back to the immediate path) when GL memory runs out.
+    bool upload(Mesh& mesh) {
+        for (uint32_t& index : mesh.indices) {
+            index += uint32_t(vertexFill);
+        }
+        const size_t vertexBytes = mesh.vertices.size() * sizeof(MeshVertex);
+        const size_t indexBytes = mesh.indices.size() * sizeof(uint32_t);
+        if (byteLimit != 0 && cachedBytes() + vertexBytes + indexBytes > byteLimit) {
+            fallBack("the cache would pass its limit");
+            return false;
+        }
+        releaseArrays();
+        // Errors noted before belong to others; only what this upload causes is looked at.
+        for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; i++) {
+        }
+        if (!reserve(vertexBuffer, vertexCapacity, vertexFill * sizeof(MeshVertex), vertexBytes) ||
+            !reserve(indexBuffer, indexCapacity, indexFill * sizeof(uint32_t), indexBytes)) {
+            fallBack("out of GL memory");
+            return false;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(vertexFill * sizeof(MeshVertex)), GLsizeiptr(vertexBytes),
+                        mesh.vertices.data());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(indexFill * sizeof(uint32_t)),
+                        GLsizeiptr(indexBytes), mesh.indices.data());
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        if (glGetError() == GL_OUT_OF_MEMORY) {
+            fallBack("out of GL memory");
+            return false;
+        }
+        vertexFill += mesh.vertices.size();
+        indexFill += mesh.indices.size();
+        return true;
+    }
+
+    // Room for `more` bytes after the `used` ones: a buffer twice as large when it is full, the
+    // old contents copied over inside GL memory.
+    bool reserve(GLuint& buffer, size_t& capacity, size_t used, size_t more) {
+        if (used + more <= capacity) {
+            return true;
+        }
+        size_t grown = std::max(std::max(capacity * 2, used + more), size_t(1) << 20);
+        if (byteLimit != 0) {
+            grown = std::min(grown, std::max(byteLimit, used + more));
+        }
+        GLuint larger = 0;
+        glGenBuffers(1, &larger);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, larger);
+        glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(grown), nullptr, GL_STATIC_DRAW);
+        if (larger == 0 || glGetError() == GL_OUT_OF_MEMORY) {
+            glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+            glDeleteBuffers(1, &larger);
+            return false;
+        }
+        if (used > 0) {
+            glBindBuffer(GL_COPY_READ_BUFFER, buffer);
+            glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0, GLsizeiptr(used));
+            glBindBuffer(GL_COPY_READ_BUFFER, 0);
+        }
+        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+        if (buffer != 0) {
+            glDeleteBuffers(1, &buffer);
+        }
+        buffer = larger;
+        capacity = grown;
+        return true;
+    }
+
+    // Kept shapes that the frames no longer draw: once they outweigh the drawn ones for a while (a
+    // new scene set up, charges that stood still and went on), all is dropped and kept anew.
+    void dropStaleShapes() {
+        const bool stale = indexFill > 2 * drawnCachedIndices + staleSlackIndices;
+        staleFrames = stale ? staleFrames + 1 : 0;
+        drawnCachedIndices = 0;
+        if (staleFrames > staleFrameLimit && usable()) {
+            releaseArrays();
+            deleteBuffers();
+            forgetGlObjects();
+        }
+    }
+
+    void fallBack(const char* why) {
+        printf("Drawing from GL memory failed (%s); frames are drawn call by call from here on.\n", why);
+        failed = true;
+        releaseArrays();
+        deleteBuffers();
+        forgetGlObjects();
+        // The immediate path takes light 1 as it is: it gets the colour asked for.
+        immediate.lightColor(requestedColor);
+    }
+
+    void deleteBuffers() {
+        if (vertexBuffer != 0) {
+            glDeleteBuffers(1, &vertexBuffer);
+        }
+        if (indexBuffer != 0) {
+            glDeleteBuffers(1, &indexBuffer);
+        }
+    }
+
+    // Forgets the buffers and the shapes in them; the GL objects are deleted or gone already.
+    void forgetGlObjects() {
+        vertexBuffer = indexBuffer = 0;
+        vertexCapacity = indexCapacity = 0;
+        vertexFill = indexFill = 0;
+        shapes.clear();
+        streamedBefore.clear();
+        streamedNow.clear();
+        streamedNowInOrder.clear();
+        previousCalls.clear();
+        currentCalls.clear();
+        callCursor = 0;
+        staleFrames = 0;
+        arrays = Arrays::none;
+    }
+
+    size_t cachedBytes() const { return vertexFill * sizeof(MeshVertex) + indexFill * sizeof(uint32_t); }
+
+    DrawBackend& immediate;
+
+    // The context and the fall-back.
+    bool contextReady = false; // a context is current and told of
+    bool failed = false;       // GL memory ran out on this context
+    size_t byteLimit = 0;      // 0: none beyond the GL's own
+
+    // GL memory: one vertex buffer and one index buffer, filled from the front.
+    GLuint vertexBuffer = 0, indexBuffer = 0;
+    size_t vertexCapacity = 0, indexCapacity = 0; // bytes
+    size_t vertexFill = 0, indexFill = 0;         // vertices, indices
+    std::unordered_map<ShapeKey, CachedShape, ShapeKeyHash> shapes;
+
+    // The frame in progress.
+    long frame = 0;
+    std::vector<Run> runs; // gathered under the state in force
+    bool sphereStateInForce =
+        false;   // filled polygons, no blending, depth test, white: as a sphere leaves them
+    Mesh stream; // shapes not kept, tessellated for this frame
+    Mesh staged; // shapes about to be kept
+    std::vector<GLsizei> drawCounts;
+    std::vector<const void*> drawOffsets;
+    Arrays arrays = Arrays::none;
+    std::unordered_set<ShapeKey, ShapeKeyHash> streamedNow, streamedBefore;
+    std::vector<ShapeKey> streamedNowInOrder; // in drawing order, so that kept shapes lie in it
+    size_t drawnCachedIndices = 0;            // indices of kept shapes this frame drew
+    // The shapes of this frame's calls and of the last frame's, in call order (null: not kept). The
+    // table's entries stay where they are until it is cleared, which clears these too.
+    std::vector<std::pair<ShapeKey, CachedShape*>> currentCalls, previousCalls;
+    size_t callCursor = 0;
+    long staleFrames = 0;
+
+    // Light 1: the colour asked for, and the one GL has.
+    ColorRGBA requestedColor = lightWhite1;
+    ColorRGBA appliedColor = lightWhite1;
+    bool colorApplied = false;
+
+    CachedDrawStatistics counts{};
+    CachedDrawStatistics lastFrame{};
+};
+
+CachedGlBackend& cachedBackend() {
+    static CachedGlBackend backend(glImmediateBackend());
+    return backend;
+}
+
+} // namespace
+
+DrawBackend& glCachedBackend() {
+    return cachedBackend();
+}
+
+CachedDrawStatistics cachedDrawStatistics() {
+    return cachedBackend().statistics();
+}
+
+void limitCachedDrawBytes(size_t bytes) {
+    cachedBackend().limitBytes(bytes);
+}
+
+void glContextOpened() {
+    cachedBackend().contextOpened();
+}
+
+void glContextClosing() {
+    cachedBackend().contextClosing();
+}

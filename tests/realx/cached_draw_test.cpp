@@ -1,0 +1,162 @@
+// The cached OpenGL path against the immediate one in a window of this process: the same pictures
+// for the heaviest sequences and the hard cases (paint front, golden bands, lead covers, swapped
+// magnets, the orthographic view, F1 twice), few draw calls, the fall-back when GL memory fails,
+// and the choice of path by QUARNEL_DRAW.
+#include "tests/realx/window_fixture.h"
+
+#include "app/draw_compare.h"
+#include "app/keyboard.h"
+#include "app/window.h"
+#include "draw/backend_gl.h"
+#include "scene/scene.h"
+
+#include <X11/keysym.h> // Required for: XK_F1
+#include <cstdlib>      // Required for: setenv, unsetenv
+
+namespace {
+
+class CachedDrawTest : public WindowTest {
+  protected:
+    // The size the set-up of the orthographic sequences gives the viewport, whatever the window.
+    CachedDrawTest() : WindowTest(1920, 1080) {}
+
+    void TearDown() override {
+        limitCachedDrawBytes(0);
+        WindowTest::TearDown();
+    }
+
+    // The CPU places each shape where the GL would turn and shift it, in other roundings: lit
+    // surfaces may differ by a level or two of a channel (the highlight's power of 80 magnifies a
+    // last-bit difference of a normal) and a few pixels where a silhouette or a seam between two
+    // surfaces passes. What a person would see as different is held to 0.05 % of the pixels.
+    static void expectSamePictures(const std::vector<FrameComparison>& frames, size_t expectedFrames) {
+        ASSERT_EQ(frames.size(), expectedFrames);
+        for (const FrameComparison& frame : frames) {
+            SCOPED_TRACE(testing::Message()
+                         << "frame " << frame.frame << ": " << frame.differingPixels << " pixels differ, "
+                         << frame.clearPixels << " by more than 2 levels, PSNR " << frame.psnr);
+            EXPECT_LE(frame.clearPixels, frame.pixels * 5 / 10000);
+            EXPECT_LE(frame.differingPixels, frame.pixels * 3 / 100);
+            EXPECT_GE(frame.psnr, 45);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(CachedDrawTest, SamePicturesAsTheImmediatePath) {
+    openWindow();
+    struct Case {
+        const char* what;
+        int sequence;
+        std::vector<int> frames;
+    };
+    const Case cases[] = {
+        {"three coils, the heaviest frame", 9, {12, 670}},
+        {"two coils with four bars, magnets swapped every half turn, lead covers", 6, {1689, 5067}},
+        {"the paint front moving along the coil", 1, {40, 41}},
+        {"golden bands across the windings", 8, {86}},
+        {"one rotor coil, orthographic view, commutator and covers", 5, {1697, 6788}},
+        {"the dark rod and light changes", 12, {400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectSamePictures(compareSequence(c.sequence, c.frames), c.frames.size());
+        // The frames drawn before each compared one let the cache keep the scene's shapes.
+        EXPECT_GT(cachedDrawStatistics().cachedShapes, 0);
+    }
+}
+
+TEST_F(CachedDrawTest, F1TwiceRebuildsTheCacheAndKeepsThePictures) {
+    openWindow();
+    int switches = 0;
+    ComparisonOptions options;
+    // F1 before the second and the third compared frame: full screen, then a window again.
+    options.beforeFrames = [&](int framesRun) {
+        if (framesRun == 0 || switches == 2) {
+            return false;
+        }
+        keyPressed(XK_F1);
+        switches++;
+        return true;
+    };
+    expectSamePictures(compareSequence(10, {20, 300, 900}, options), 3);
+    EXPECT_EQ(switches, 2);
+    EXPECT_EQ(GLWin.fullScreen, 0);
+    const CachedDrawStatistics cache = cachedDrawStatistics();
+    EXPECT_GT(cache.cachedEntries, 10000u);
+    EXPECT_FALSE(cache.fellBack);
+}
+
+TEST_F(CachedDrawTest, FramesTakeFewDrawCalls) {
+    openWindow();
+    for (int sequence : {9, 10, 3}) {
+        SCOPED_TRACE(sequence);
+        compareSequence(sequence, {30});
+        const CachedDrawStatistics cache = cachedDrawStatistics();
+        // Thousands of shapes, a draw call for each change of colour or matrix.
+        EXPECT_GT(cache.cachedShapes, 3000);
+        EXPECT_LE(cache.drawCalls, 100);
+        EXPECT_LE(cache.cacheCalls + cache.forwardedCalls, 1000);
+    }
+}
+
+TEST_F(CachedDrawTest, FailedAllocationFallsBackToTheImmediatePath) {
+    openWindow();
+    limitCachedDrawBytes(64 * 1024);
+    testing::internal::CaptureStdout();
+    std::vector<FrameComparison> frames = compareSequence(8, {20, 40});
+    const std::string output = testing::internal::GetCapturedStdout();
+    // One line, and from then on both paths draw the same calls.
+    const std::string line = "Drawing from GL memory failed";
+    ASSERT_NE(output.find(line), std::string::npos) << output;
+    EXPECT_EQ(output.find(line), output.rfind(line)) << output;
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].differingPixels, 0);
+    EXPECT_TRUE(cachedDrawStatistics().fellBack);
+
+    // A new context tries GL memory again.
+    limitCachedDrawBytes(0);
+    killGLWindow();
+    openWindow();
+    expectSamePictures(compareSequence(8, {20}), 1);
+    EXPECT_FALSE(cachedDrawStatistics().fellBack);
+}
+
+TEST(CachedDrawChoice, QuarnelDrawPicksThePath) {
+    struct Case {
+        const char* value; // nullptr: unset
+        bool accepted;
+        GlDrawPath path;
+    };
+    const Case cases[] = {
+        {nullptr, true, GlDrawPath::cached},        {"cached", true, GlDrawPath::cached},
+        {"immediate", true, GlDrawPath::immediate}, {"", false, GlDrawPath::cached},
+        {"Immediate", false, GlDrawPath::cached},   {"fast", false, GlDrawPath::cached},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value != nullptr ? c.value : "unset");
+        if (c.value != nullptr) {
+            setenv("QUARNEL_DRAW", c.value, 1);
+        } else {
+            unsetenv("QUARNEL_DRAW");
+        }
+        GlDrawPath path = GlDrawPath::cached;
+        testing::internal::CaptureStdout();
+        const bool accepted = chooseGlDrawPath(path);
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(accepted, c.accepted);
+        if (accepted) {
+            EXPECT_EQ(path, c.path);
+            EXPECT_EQ(output, "");
+            setGlDrawPath(path);
+            EXPECT_EQ(&glDrawBackend(),
+                      path == GlDrawPath::cached ? &glCachedBackend() : &glImmediateBackend());
+        } else {
+            EXPECT_EQ(lines(output).size(), 1u) << output;
+            EXPECT_NE(output.find(c.value), std::string::npos);
+        }
+    }
+    unsetenv("QUARNEL_DRAW");
+    setGlDrawPath(GlDrawPath::cached);
+}

@@ -1,0 +1,200 @@
+// The meshes the cached path keeps: cylinders and spheres where the immediate path draws them,
+// with outward normals, triangles wound the same way as their normals, and GLU's limits.
+#include "draw/cylinder.h"
+#include "draw/mesh.h"
+#include "draw/record_backend.h"
+#include "draw/sphere.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath> // Required for: sqrt
+
+namespace {
+
+struct Vector {
+    double x, y, z;
+};
+
+Vector operator-(const Vector& a, const Vector& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+double dot(const Vector& a, const Vector& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vector cross(const Vector& a, const Vector& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double length(const Vector& a) {
+    return std::sqrt(dot(a, a));
+}
+Vector positionOf(const MeshVertex& v) {
+    return {v.position[0], v.position[1], v.position[2]};
+}
+Vector normalOf(const MeshVertex& v) {
+    return {v.normal[0], v.normal[1], v.normal[2]};
+}
+
+// Every triangle's corners, taken in order, turn counter-clockwise about its corners' normals (the
+// GL's front face), and no triangle is left without area.
+void expectTrianglesFaceTheirNormals(const Mesh& mesh, size_t firstIndex, size_t count) {
+    for (size_t i = firstIndex; i < firstIndex + count; i += 3) {
+        const MeshVertex& a = mesh.vertices[mesh.indices[i]];
+        const MeshVertex& b = mesh.vertices[mesh.indices[i + 1]];
+        const MeshVertex& c = mesh.vertices[mesh.indices[i + 2]];
+        Vector face = cross(positionOf(b) - positionOf(a), positionOf(c) - positionOf(a));
+        Vector normal = normalOf(a);
+        ASSERT_GT(dot(face, normal), 0) << "triangle at index " << i;
+    }
+}
+
+} // namespace
+
+TEST(DrawMesh, CylindersLieOnTheirTubesAndFaceOutward) {
+    struct Case {
+        const char* name;
+        Point3 from, to;
+        float baseRadius, topRadius;
+        int slices, caps;
+    };
+    const Case cases[] = {
+        {"wire segment", {1, 2, 3}, {1.3f, 2.1f, 3.05f}, 0.2f, 0.2f, 16, 0},
+        {"horizontal, tilted by the clamp", {0, 0, 0}, {2, 0, 0}, 0.2f, 0.2f, 16, 1},
+        {"straight down", {2, 2, 5}, {2, 2, 0}, 0.225f, 0.225f, 16, 1},
+        {"straight up", {-1, 0, 0}, {-1, 0, 4}, 1.5f, 1.5f, 16, 0},
+        {"magnet body", {0, 0, -6}, {0, 0, 0}, 1.1f, 1.1f, 32, 1},
+        {"arrow head, a cone", {3, -0.9f, 1}, {3, -0.5f, 1}, 0.01f, 0.35f, 16, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mesh mesh;
+        size_t indices = appendCylinderMesh(mesh, c.from.x, c.from.y, c.from.z, c.to.x, c.to.y, c.to.z,
+                                            c.baseRadius, c.topRadius, c.slices, c.caps);
+        const size_t tubeVertices = 2 * size_t(c.slices + 1), diskVertices = size_t(c.slices + 2);
+        const size_t tubeIndices = 6 * size_t(c.slices), diskIndices = 3 * size_t(c.slices);
+        ASSERT_EQ(mesh.vertices.size(), tubeVertices + (c.caps == 1 ? 2 * diskVertices : 0));
+        ASSERT_EQ(indices, tubeIndices + (c.caps == 1 ? 2 * diskIndices : 0));
+        ASSERT_EQ(mesh.indices.size(), indices);
+
+        // The axis from the first point to where the tube ends (the clamp may lift it).
+        CylinderPose pose = cylinderPose(c.from.x, c.from.y, c.from.z, c.to.x, c.to.y, c.to.z);
+        RecordBackend matrix;
+        matrix.translate(c.from.x, c.from.y, c.from.z);
+        matrix.rotate(pose.angle, pose.axisX, pose.axisY, pose.axisZ);
+        Point3 end = transformPoint(matrix.modelView(), 0, 0, pose.length);
+        const Vector start{c.from.x, c.from.y, c.from.z};
+        const Vector axis = Vector{end.x, end.y, end.z} - start;
+        const double axisLength = length(axis);
+        const Vector unitAxis{axis.x / axisLength, axis.y / axisLength, axis.z / axisLength};
+        for (size_t i = 0; i < tubeVertices; i++) {
+            const Vector offset = positionOf(mesh.vertices[i]) - start;
+            const double along = dot(offset, unitAxis);
+            const Vector radial{offset.x - along * unitAxis.x, offset.y - along * unitAxis.y,
+                                offset.z - along * unitAxis.z};
+            // Even vertices on the base ring, odd ones on the top ring.
+            const bool top = i % 2 == 1;
+            EXPECT_NEAR(along, top ? axisLength : 0, 1e-5);
+            EXPECT_NEAR(length(radial), top ? c.topRadius : c.baseRadius, 1e-5);
+            const Vector normal = normalOf(mesh.vertices[i]);
+            EXPECT_NEAR(length(normal), 1, 1e-6);
+            // Outward; a cone's normals also lean towards its narrow end.
+            EXPECT_GT(dot(normal, radial), 0);
+        }
+        expectTrianglesFaceTheirNormals(mesh, 0, tubeIndices);
+        if (c.caps == 1) {
+            // The base disk faces away from the tube, the top disk along it.
+            for (size_t i = tubeVertices; i < mesh.vertices.size(); i++) {
+                const bool base = i < tubeVertices + diskVertices;
+                const Vector normal = normalOf(mesh.vertices[i]);
+                EXPECT_NEAR(dot(normal, unitAxis), base ? -1 : 1, 1e-6);
+                EXPECT_NEAR(dot(positionOf(mesh.vertices[i]) - start, unitAxis), base ? 0 : axisLength, 1e-5);
+            }
+            expectTrianglesFaceTheirNormals(mesh, tubeIndices, 2 * diskIndices);
+        }
+    }
+}
+
+TEST(DrawMesh, CylindersGluDrawsNothingOfGiveNothing) {
+    struct Case {
+        const char* name;
+        float baseRadius, topRadius;
+        int slices, caps;
+        size_t vertices; // what is left of the shape
+    };
+    const Case cases[] = {
+        {"one slice", 0.2f, 0.2f, 1, 1, 0},
+        {"negative radius", -0.2f, 0.2f, 16, 1, 0},
+        {"a point for a top: no top disk", 0.2f, 0, 16, 1, 2 * 17 + 18},
+        {"more slices than GLU's cache", 0.2f, 0.2f, 1000, 0, 2 * (gluSliceLimit + 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mesh mesh;
+        appendCylinderMesh(mesh, 0, 0, 0, 0, 1, 1, c.baseRadius, c.topRadius, c.slices, c.caps);
+        EXPECT_EQ(mesh.vertices.size(), c.vertices);
+    }
+}
+
+TEST(DrawMesh, RotationMatchesTheTurnOfTheMatrixStack) {
+    struct Case {
+        float angle, x, y, z;
+    };
+    const Case cases[] = {
+        {30, 1, 0, 0},
+        {-75, -1, 0, 0},
+        {120, 0, 1, 0},
+        {45, 0, -2, 0},
+        {-180, 0, 0, 1},
+        {10, 0, 0, -3},
+        {89.9f, 3, -4, 0.000001f},
+        {-135, 0, -1000, 0.000001f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.angle << " about " << c.x << " " << c.y << " " << c.z);
+        GlMatrix turn = glRotationMatrix(c.angle, c.x, c.y, c.z);
+        RecordBackend matrix;
+        matrix.rotate(c.angle, c.x, c.y, c.z);
+        for (int i = 0; i < 16; i++) {
+            EXPECT_NEAR(turn.m[i], matrix.modelView()[i], 1e-6) << "entry " << i;
+        }
+    }
+    // An axis too short to give a direction leaves everything where it is.
+    GlMatrix none = glRotationMatrix(60, 0.00001f, 0.00001f, 0.00001f);
+    for (int i = 0; i < 16; i++) {
+        EXPECT_EQ(none.m[i], i % 5 == 0 ? 1 : 0);
+    }
+}
+
+TEST(DrawMesh, SphereIsItsGridPlacedAndItsFacesInOrder) {
+    const Point3 centre{1.5f, -2, 0.25f};
+    for (int divisions : {20, 4, 2}) {
+        SCOPED_TRACE(divisions);
+        Mesh mesh;
+        mesh.vertices.resize(5); // what was there before keeps its place
+        size_t indices = appendSphereMesh(mesh, centre.x, centre.y, centre.z, 0.3, divisions, divisions);
+        const size_t triangles = 2 * size_t(divisions), quadrilaterals = size_t(divisions) * (divisions - 2);
+        ASSERT_EQ(indices, 3 * triangles + 6 * quadrilaterals);
+        ASSERT_EQ(mesh.vertices.size(), 5 + size_t(divisions + 1) * (divisions + 1));
+
+        for (size_t i = 5; i < mesh.vertices.size(); i++) {
+            const Vector offset = positionOf(mesh.vertices[i]) - Vector{centre.x, centre.y, centre.z};
+            EXPECT_NEAR(length(offset), 0.3, 1e-6);
+            const Vector normal = normalOf(mesh.vertices[i]);
+            EXPECT_NEAR(length(normal), 1, 1e-6);
+            EXPECT_NEAR(dot(normal, offset), 0.3, 1e-6);
+        }
+        // The first triangle is the north cap's first face, corner by corner.
+        SphereGrid* grid = new SphereGrid;
+        fillSphereGrid(*grid, 0.3, divisions, divisions);
+        SphereFace first = sphereFace(divisions, divisions, 0);
+        for (int corner = 0; corner < 3; corner++) {
+            const MeshVertex& v = mesh.vertices[mesh.indices[size_t(corner)]];
+            const float* expected = grid->position[first.s[corner]][first.h[corner]];
+            EXPECT_NEAR(v.position[0], expected[0] + centre.x, 1e-6);
+            EXPECT_NEAR(v.position[1], expected[1] + centre.y, 1e-6);
+            EXPECT_NEAR(v.position[2], expected[2] + centre.z, 1e-6);
+        }
+        delete grid;
+        // The poles' triangles have no area; the rest face their normals.
+        expectTrianglesFaceTheirNormals(mesh, 3 * triangles, 6 * quadrilaterals);
+    }
+}

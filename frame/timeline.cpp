@@ -8,6 +8,7 @@
 #include "sequences/sequences.h"
 
 #include <fcntl.h>  // Required for: open
+#include <memory>   // Required for: the saved scene
 #include <unistd.h> // Required for: dup, dup2, close
 
 void StepTimeline::frameBegins(long frame) {
@@ -67,6 +68,10 @@ class SilencedStdout {
 
 std::vector<TimelineStep> sequenceTimeline(int sequence, long lastFrame, long* framesRun) {
     SilencedStdout quiet;
+    // The run borrows the one scene and the drawing seam; both are given back as they were, so
+    // that a render can ask for its chapters before or after it sets up its own frames.
+    const std::unique_ptr<Scene> saved(new Scene(scene));
+    DrawBackend& backend = gfx();
     startSequenceUndrawn(sequence);
     StepTimeline timeline;
     long frames = 0;
@@ -78,6 +83,8 @@ std::vector<TimelineStep> sequenceTimeline(int sequence, long lastFrame, long* f
     if (framesRun != nullptr) {
         *framesRun = frames;
     }
+    scene = *saved;
+    setDrawBackend(&backend);
     return timeline.steps();
 }
 

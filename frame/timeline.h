@@ -31,8 +31,9 @@ void startSequenceUndrawn(int sequence);
 
 // The timeline of sequence `sequence` from its set-up to the frame on which it ends by itself, or
 // to `lastFrame` when that comes first (a negative `lastFrame`: no limit). Runs the sequence in
-// this process with drawing off and leaves the scene where the run ended; what the set-up and
-// the frames print is discarded. `framesRun`, when given, receives the number of frames run.
+// this process with drawing off; the scene and the back end in use are as they were afterwards,
+// and what the set-up and the frames print is discarded. `framesRun`, when given, receives the
+// number of frames run: the sequence's length when it ended by itself.
 std::vector<TimelineStep> sequenceTimeline(int sequence, long lastFrame, long* framesRun = nullptr);
 
 // One line "step K FIRST LAST" per step.

@@ -1,6 +1,7 @@
 // The step timeline: quarnel-sim's --timeline lines against the step lengths the sequences are
 // written to, and the in-process timeline that a render reads its chapters from.
 #include "frame/timeline.h"
+#include "scene/scene.h"
 #include "tests/support/child_program.h"
 
 #include <gtest/gtest.h>
@@ -93,13 +94,17 @@ TEST(Timeline, AShortenedRunEndsItsLastStepOnItsLastFrameAndListsNoStepItMovesTo
     }
 }
 
-TEST(Timeline, InProcessTimelineMatchesTheSimulatorAndPrintsNothing) {
+TEST(Timeline, InProcessTimelineMatchesTheSimulatorPrintsNothingAndLeavesTheSceneAsItWas) {
+    startSequenceUndrawn(3);
+    scene.animationFrames = 17;
     testing::internal::CaptureStdout();
     long framesRun = 0;
     const std::vector<TimelineStep> whole = sequenceTimeline(10, -1, &framesRun);
     const std::vector<TimelineStep> part = sequenceTimeline(10, 300, nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(framesRun, 2887);
+    EXPECT_EQ(scene.animation, 3);
+    EXPECT_EQ(scene.animationFrames, 17);
 
     const std::vector<std::string> expected = timelineLines(stated[4].lengths);
     ASSERT_EQ(whole.size(), expected.size());

@@ -2,6 +2,8 @@
 // one that is wrong.
 #include "render/options.h"
 
+#include "render/video_encoder.h"
+
 #include <cerrno>  // Required for: errno
 #include <cstdlib> // Required for: strtol
 #include <cstring> // Required for: strcmp, strchr
@@ -59,7 +61,13 @@ const char* renderUsage() {
            "  --jobs              worker processes (default: the number of cores)\n"
            "  --shard K/N         only the K-th of N equal parts of the range\n"
            "  --resume            skip frames whose picture is present\n"
-           "  --quiet             print nothing but errors\n";
+           "  --quiet             print nothing but errors\n"
+           "A --out name ending in .mp4 (H.264) or .webm (VP9) writes one video instead, with a chapter per\n"
+           "script step:\n"
+           "  --fps               video frames a second (default 30)\n"
+           "  --crf               the encoder's constant rate factor, 0 to 51, lower is better (default 18)\n"
+           "       quarnel-render --join OUT.mp4 PART.mp4...\n"
+           "Joins video parts written with --shard K/N into one video, without encoding again.\n";
 }
 
 const char* formatExtension(PictureFormat format) {
@@ -79,6 +87,8 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
     options = RenderOptions();
     bool haveSequence = false;
     bool fromGiven = false;
+    std::string pictureOnly; // the first picture option given, which a video has no use for
+    std::string videoOnly;   // the first video option given, which pictures have no use for
     for (int i = 1; i < argc; i++) {
         const char* argument = argv[i];
         if (strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0) {
@@ -86,6 +96,7 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
         }
         if (strcmp(argument, "--resume") == 0) {
             options.resume = true;
+            pictureOnly = pictureOnly.empty() ? argument : pictureOnly;
             continue;
         }
         if (strcmp(argument, "--quiet") == 0) {
@@ -107,8 +118,8 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
             haveSequence = true;
             continue;
         }
-        static const char* const withValue[] = {"--from",   "--to",      "--size", "--out",
-                                                "--format", "--quality", "--jobs", "--shard"};
+        static const char* const withValue[] = {"--from",    "--to",   "--size",  "--out", "--format",
+                                                "--quality", "--jobs", "--shard", "--fps", "--crf"};
         bool known = false;
         for (const char* name : withValue) {
             known = known || strcmp(argument, name) == 0;
@@ -149,7 +160,18 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
                 return ParseResult::wrong;
             }
             options.folder = value;
+        } else if (strcmp(argument, "--fps") == 0 || strcmp(argument, "--crf") == 0) {
+            const bool rate = argument[2] == 'f';
+            long number = parseWhole(value, rate ? 240 : 51);
+            if (number < (rate ? 1 : 0)) {
+                error = given + (rate ? ": the frame rate is a whole number from 1 to 240"
+                                      : ": the rate factor is a whole number from 0 to 51");
+                return ParseResult::wrong;
+            }
+            (rate ? options.fps : options.crf) = int(number);
+            videoOnly = videoOnly.empty() ? argument : videoOnly;
         } else if (strcmp(argument, "--format") == 0) {
+            pictureOnly = pictureOnly.empty() ? argument : pictureOnly;
             if (strcmp(value, "png") == 0) {
                 options.format = PictureFormat::png;
             } else if (strcmp(value, "jpg") == 0 || strcmp(value, "jpeg") == 0) {
@@ -161,6 +183,7 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
                 return ParseResult::wrong;
             }
         } else if (strcmp(argument, "--quality") == 0) {
+            pictureOnly = pictureOnly.empty() ? argument : pictureOnly;
             long quality = parseWhole(value, 100);
             if (quality < 1) {
                 error = given + ": the quality is a whole number from 1 to 100";
@@ -199,6 +222,20 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
     }
     if (options.folder.empty()) {
         options.folder = "./render_" + std::to_string(options.sequence);
+    }
+    options.video = videoContainerOf(options.folder) != VideoContainer::none;
+    if (options.video && !pictureOnly.empty()) {
+        error = pictureOnly + " is for pictures: --out " + quoted(options.folder.c_str()) + " writes a video";
+        return ParseResult::wrong;
+    }
+    if (!options.video && !videoOnly.empty()) {
+        error = videoOnly + " is for a video: give --out a name ending in .mp4 or .webm";
+        return ParseResult::wrong;
+    }
+    if (options.video && !videoSizeFits(options.width, options.height, error)) {
+        error = "--size \"" + std::to_string(options.width) + "x" + std::to_string(options.height) +
+                "\": " + error;
+        return ParseResult::wrong;
     }
     if (options.jobs == 0) {
         options.jobs = cores > 0 ? cores : 1;

@@ -20,6 +20,10 @@ struct RenderOptions {
     int shardCount = 1;  // the N of --shard K/N
     bool resume = false; // frames whose file is present are not rendered again
     bool quiet = false;  // nothing on standard error but errors
+    // A video instead of pictures: `folder` names the file (ending in .mp4 or .webm).
+    bool video = false;
+    int fps = 30; // video frames a second
+    int crf = 18; // the encoder's constant rate factor, 0 to 51: lower is better and larger
 };
 
 enum class ParseResult {

@@ -71,8 +71,7 @@ std::string videoEncoding(const VideoSettings& settings) {
 
 bool videoSizeFits(int width, int height, std::string& error) {
     if (width % 2 != 0 || height % 2 != 0) {
-        error = "a video needs an even width and height (its colours are kept at half size): " +
-                std::to_string(width) + "x" + std::to_string(height);
+        error = "a video needs an even width and height (its colours are kept at half size)";
         return false;
     }
     return true;
@@ -86,6 +85,8 @@ bool VideoEncoder::open(const std::string& path, const VideoMetadata& video, con
                         std::string& error) {
     abort();
     if (!videoSizeFits(video.width, video.height, error)) {
+        error = "cannot write " + path + " at " + std::to_string(video.width) + "x" +
+                std::to_string(video.height) + ": " + error;
         return false;
     }
     VideoMetadata recorded = video;

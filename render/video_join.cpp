@@ -10,7 +10,7 @@
 #include <cstdio>    // Required for: rename, snprintf
 #include <cstdlib>   // Required for: mkstemps, realpath
 #include <cstring>   // Required for: strerror
-#include <unistd.h>  // Required for: write, close, unlink, getpid
+#include <unistd.h>  // Required for: access, write, close, unlink, getpid
 
 namespace {
 
@@ -25,8 +25,9 @@ std::string frames(long first, long last) {
                          : "frames " + std::to_string(first) + " to " + std::to_string(last);
 }
 
-// The first way in which `part` does not fit `model`, the first part; "" when it fits.
-std::string misfit(const Part& part, const Part& model) {
+// The first way in which `part` does not fit `model`, the first part; "" when it fits. Segments
+// of one render each record their own range; parts of shards all record the whole one.
+std::string misfit(const Part& part, const Part& model, bool sameRange) {
     const VideoMetadata& a = part.video;
     const VideoMetadata& b = model.video;
     if (a.sequence != b.sequence) {
@@ -48,7 +49,7 @@ std::string misfit(const Part& part, const Part& model) {
     if (videoContainerOf(part.path) != videoContainerOf(model.path)) {
         return part.path + " and " + model.path + " are of different containers";
     }
-    if (a.rangeFirst != b.rangeFirst || a.rangeLast != b.rangeLast) {
+    if (sameRange && (a.rangeFirst != b.rangeFirst || a.rangeLast != b.rangeLast)) {
         return part.path + " is a part of " + frames(a.rangeFirst, a.rangeLast) + ", " + model.path + " of " +
                frames(b.rangeFirst, b.rangeLast);
     }
@@ -89,15 +90,24 @@ std::string listEntry(const std::string& path) {
 
 } // namespace
 
-bool joinVideoParts(const std::string& out, const std::vector<std::string>& paths, std::string& error) {
+JoinOutcome joinVideoParts(const std::string& out, const std::vector<std::string>& paths, std::string& error,
+                           const SegmentsRange* segments) {
     const VideoContainer container = videoContainerOf(out);
     if (container == VideoContainer::none) {
         error = "cannot join into " + out + ": the name must end in .mp4 or .webm";
-        return false;
+        return JoinOutcome::refused;
     }
     if (paths.empty()) {
         error = "cannot join into " + out + ": no part given";
-        return false;
+        return JoinOutcome::refused;
+    }
+    for (const char* tool : {"ffprobe", "ffmpeg"}) {
+        if (!toolInstalled(tool)) {
+            ToolRun missing;
+            missing.startError = ENOENT;
+            error = toolFailure(tool, "joining", missing);
+            return JoinOutcome::failed;
+        }
     }
     std::vector<Part> parts;
     for (const std::string& path : paths) {
@@ -108,20 +118,24 @@ bool joinVideoParts(const std::string& out, const std::vector<std::string>& path
         free(target);
         if (isOut) {
             error = "cannot join: " + out + " is both the output and a part";
-            return false;
+            return JoinOutcome::refused;
+        }
+        if (access(path.c_str(), R_OK) != 0) {
+            error = "cannot join: cannot read " + path + ": " + strerror(errno);
+            return JoinOutcome::refused;
         }
         Part part;
         part.path = path;
         if (!probeVideo(path, part.video, part.frameCount, error)) {
             error = "cannot join: " + error;
-            return false;
+            return JoinOutcome::refused;
         }
         parts.push_back(part);
     }
 
     // Every part like the first, then in the order of their frames.
     for (const Part& part : parts) {
-        std::string reason = misfit(part, parts.front());
+        std::string reason = misfit(part, parts.front(), segments == nullptr);
         if (reason.empty() && videoContainerOf(part.path) != container) {
             reason = out + " and " + part.path + " are of different containers";
         }
@@ -131,17 +145,22 @@ bool joinVideoParts(const std::string& out, const std::vector<std::string>& path
         }
         if (!reason.empty()) {
             error = "cannot join: " + reason;
-            return false;
+            return JoinOutcome::refused;
         }
     }
     std::stable_sort(parts.begin(), parts.end(),
                      [](const Part& a, const Part& b) { return a.video.first < b.video.first; });
     const VideoMetadata& model = parts.front().video;
-    if (model.first > model.rangeFirst) {
-        error = "cannot join: " + frames(model.rangeFirst, model.first - 1) + " of the range " +
-                std::to_string(model.rangeFirst) + " to " + std::to_string(model.rangeLast) +
-                " are in no part";
-        return false;
+    const long coverFirst = segments != nullptr ? segments->first : model.rangeFirst;
+    const long coverLast = segments != nullptr ? segments->last : model.rangeLast;
+    const std::string ofRange =
+        " of the range " + std::to_string(coverFirst) + " to " + std::to_string(coverLast);
+    if (model.first != coverFirst) {
+        error = "cannot join: " + (model.first > coverFirst
+                                       ? frames(coverFirst, model.first - 1) + ofRange + " are in no part"
+                                       : parts.front().path + " begins before the range, at frame " +
+                                             std::to_string(model.first));
+        return JoinOutcome::refused;
     }
     for (size_t i = 1; i < parts.size(); i++) {
         const Part& before = parts[i - 1];
@@ -149,26 +168,32 @@ bool joinVideoParts(const std::string& out, const std::vector<std::string>& path
         if (part.video.first <= before.video.last) {
             error = "cannot join: " + before.path + " and " + part.path + " both hold " +
                     frames(part.video.first, std::min(before.video.last, part.video.last));
-            return false;
+            return JoinOutcome::refused;
         }
         if (part.video.first > before.video.last + 1) {
             error = "cannot join: " + frames(before.video.last + 1, part.video.first - 1) +
                     " are in no part (" + before.path + " ends before them, " + part.path +
                     " begins after them)";
-            return false;
+            return JoinOutcome::refused;
         }
     }
     const VideoMetadata& end = parts.back().video;
-    if (end.last < end.rangeLast) {
-        error = "cannot join: " + frames(end.last + 1, end.rangeLast) + " of the range " +
-                std::to_string(end.rangeFirst) + " to " + std::to_string(end.rangeLast) + " are in no part";
-        return false;
+    if (end.last != coverLast) {
+        error = "cannot join: " +
+                (end.last < coverLast
+                     ? frames(end.last + 1, coverLast) + ofRange + " are in no part"
+                     : parts.back().path + " ends after the range, at frame " + std::to_string(end.last));
+        return JoinOutcome::refused;
     }
 
-    // The joined file's record: the whole range, and the chapters of the parts, where a step that
-    // a part's end cut is one chapter again.
+    // The joined file's record: the frames it covers, the range it is a part of, and the
+    // chapters of the parts, where a step that a part's end cut is one chapter again.
     VideoMetadata joined = model;
     joined.last = end.last;
+    if (segments != nullptr) {
+        joined.rangeFirst = segments->recordedFirst;
+        joined.rangeLast = segments->recordedLast;
+    }
     joined.chapters.clear();
     for (const Part& part : parts) {
         for (const VideoChapter& chapter : part.video.chapters) {
@@ -192,12 +217,12 @@ bool joinVideoParts(const std::string& out, const std::vector<std::string>& path
     }
     const std::string listFile = temporaryFile(list, ".txt", error);
     if (listFile.empty()) {
-        return false;
+        return JoinOutcome::failed;
     }
     const std::string metadataFile = temporaryFile(metadataText(joined), ".txt", error);
     if (metadataFile.empty()) {
         unlink(listFile.c_str());
-        return false;
+        return JoinOutcome::failed;
     }
     const std::string temporary = out + ".tmp-" + std::to_string(getpid());
     std::vector<std::string> argv = {
@@ -217,7 +242,7 @@ bool joinVideoParts(const std::string& out, const std::vector<std::string>& path
     if (!toolSucceeded(run)) {
         error = toolFailure("ffmpeg", "joining into " + out, run);
         unlink(temporary.c_str());
-        return false;
+        return JoinOutcome::failed;
     }
 
     // The joined file is checked as a part is: every frame of the range, once.
@@ -225,18 +250,18 @@ bool joinVideoParts(const std::string& out, const std::vector<std::string>& path
     long writtenFrames = 0;
     if (!probeVideo(temporary, written, writtenFrames, error)) {
         unlink(temporary.c_str());
-        return false;
+        return JoinOutcome::failed;
     }
     if (writtenFrames != joined.last - joined.first + 1) {
         error = "joining into " + out + " gave " + std::to_string(writtenFrames) + " frames instead of " +
                 std::to_string(joined.last - joined.first + 1);
         unlink(temporary.c_str());
-        return false;
+        return JoinOutcome::failed;
     }
     if (rename(temporary.c_str(), out.c_str()) != 0) {
         error = "cannot rename " + temporary + " to " + out + ": " + strerror(errno);
         unlink(temporary.c_str());
-        return false;
+        return JoinOutcome::failed;
     }
-    return true;
+    return JoinOutcome::joined;
 }

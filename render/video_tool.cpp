@@ -2,12 +2,14 @@
 #include "render/video_tool.h"
 
 #include <cerrno>     // Required for: errno, EINTR, ENOENT
+#include <cstdlib>    // Required for: getenv
 #include <cstring>    // Required for: strerror
 #include <fcntl.h>    // Required for: pipe2, O_CLOEXEC
 #include <poll.h>     // Required for: poll
 #include <spawn.h>    // Required for: posix_spawnp
+#include <sys/stat.h> // Required for: stat
 #include <sys/wait.h> // Required for: waitpid
-#include <unistd.h>   // Required for: read, close
+#include <unistd.h>   // Required for: read, close, access
 
 extern char** environ;
 
@@ -42,6 +44,26 @@ void collect(int outFd, int errFd, std::string& output, std::string& errors) {
 }
 
 } // namespace
+
+bool toolInstalled(const std::string& name) {
+    const char* path = getenv("PATH");
+    std::string folders = path != nullptr ? path : "";
+    size_t begin = 0;
+    while (begin <= folders.size()) {
+        size_t end = folders.find(':', begin);
+        end = end == std::string::npos ? folders.size() : end;
+        // An empty entry is the current folder, as the shell takes it.
+        const std::string folder = end > begin ? folders.substr(begin, end - begin) : ".";
+        const std::string candidate = folder + "/" + name;
+        struct stat info;
+        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            access(candidate.c_str(), X_OK) == 0) {
+            return true;
+        }
+        begin = end + 1;
+    }
+    return false;
+}
 
 ToolRun runTool(const std::vector<std::string>& argv) {
     ToolRun run;

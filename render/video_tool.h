@@ -15,6 +15,9 @@ struct ToolRun {
     std::string errors;  // what it wrote on standard error
 };
 
+// True when `name` is an executable file in a folder of the search path.
+bool toolInstalled(const std::string& name);
+
 // Runs argv (argv[0] looked up on the search path) to its end with standard input from /dev/null.
 ToolRun runTool(const std::vector<std::string>& argv);
 

@@ -156,8 +156,9 @@ TEST_F(VideoFiles, PartsJoinInAnyOrderIntoEveryFrameOnceWithTheirStepsMadeWhole)
     encode("part_2.mp4", partOf(26, 40, 1, 60, twoSteps));
     encode("part_3.mp4", partOf(41, 60, 1, 60, twoSteps));
     std::string error;
-    ASSERT_TRUE(joinVideoParts(path("joined.mp4"),
-                               {path("part_3.mp4"), path("part_1.mp4"), path("part_2.mp4")}, error))
+    ASSERT_EQ(JoinOutcome::joined,
+              joinVideoParts(path("joined.mp4"), {path("part_3.mp4"), path("part_1.mp4"), path("part_2.mp4")},
+                             error))
         << error;
     expectFrames(decodedGreys("joined.mp4"), 1, 60);
 
@@ -191,15 +192,50 @@ TEST_F(VideoFiles, PartsJoinInAnyOrderIntoEveryFrameOnceWithTheirStepsMadeWhole)
     }
 }
 
+TEST_F(VideoFiles, SegmentsOfOneRenderCoverItsFramesAndTheJoinRecordsTheWholeRange) {
+    // A shard's process: frames 61 to 120 of 1 to 240, in two segments that each record only
+    // their own frames.
+    const std::vector<TimelineStep> steps = {{1, 1, 100}, {2, 101, 240}};
+    encode("segment_a.mp4", partOf(61, 90, 61, 90, steps));
+    encode("segment_b.mp4", partOf(91, 120, 91, 120, steps));
+    const SegmentsRange shard = {61, 120, 1, 240};
+    std::string error;
+    ASSERT_EQ(
+        joinVideoParts(path("part_2.mp4"), {path("segment_a.mp4"), path("segment_b.mp4")}, error, &shard),
+        JoinOutcome::joined)
+        << error;
+    VideoMetadata video;
+    long frameCount = 0;
+    ASSERT_TRUE(probeVideo(path("part_2.mp4"), video, frameCount, error)) << error;
+    EXPECT_EQ(frameCount, 60);
+    EXPECT_EQ(video.first, 61);
+    EXPECT_EQ(video.last, 120);
+    EXPECT_EQ(video.rangeFirst, 1);
+    EXPECT_EQ(video.rangeLast, 240);
+    ASSERT_EQ(video.chapters.size(), 2u);
+    EXPECT_EQ(video.chapters[0].first, 61);
+    EXPECT_EQ(video.chapters[0].last, 100);
+    EXPECT_EQ(video.chapters[1].first, 101);
+    EXPECT_EQ(video.chapters[1].last, 120);
+
+    // Segments that leave out a frame of the render's range are refused.
+    const SegmentsRange longer = {61, 121, 1, 240};
+    EXPECT_EQ(joinVideoParts(path("j.mp4"), {path("segment_a.mp4"), path("segment_b.mp4")}, error, &longer),
+              JoinOutcome::refused);
+    EXPECT_NE(error.find("frame 121 of the range 61 to 121 are in no part"), std::string::npos) << error;
+}
+
 TEST_F(VideoFiles, WebmPartsJoinTooAndKeepTheirChapters) {
     VideoSettings webm;
     webm.container = VideoContainer::webm;
     encode("part_1.webm", partOf(1, 30, 1, 60, twoSteps), webm);
     encode("part_2.webm", partOf(31, 60, 1, 60, twoSteps), webm);
     std::string error;
-    EXPECT_FALSE(joinVideoParts(path("joined.mp4"), {path("part_1.webm"), path("part_2.webm")}, error));
+    EXPECT_EQ(joinVideoParts(path("joined.mp4"), {path("part_1.webm"), path("part_2.webm")}, error),
+              JoinOutcome::refused);
     EXPECT_NE(error.find("are of different containers"), std::string::npos) << error;
-    ASSERT_TRUE(joinVideoParts(path("joined.webm"), {path("part_1.webm"), path("part_2.webm")}, error))
+    ASSERT_EQ(JoinOutcome::joined,
+              joinVideoParts(path("joined.webm"), {path("part_1.webm"), path("part_2.webm")}, error))
         << error;
     expectFrames(decodedGreys("joined.webm"), 1, 60);
     VideoMetadata video;
@@ -260,7 +296,9 @@ TEST_F(VideoFiles, PartsThatDoNotFitTogetherAreRefusedWithTheReason) {
          {"a.mp4", "short.mp4"},
          "short.mp4 holds 20 frames, its metadata frames 31 to 60: it is incomplete"},
         {"j.mp4", {"a.mp4", "foreign.mp4"}, "foreign.mp4 was not written by quarnel-render"},
-        {"j.mp4", {"a.mp4", "missing.mp4"}, "missing.mp4"},
+        {"j.mp4",
+         {"a.mp4", "missing.mp4"},
+         "cannot read " + path("missing.mp4") + ": No such file or directory"},
         {"j.mp4", {}, "no part given"},
         {"j.mkv", {"a.mp4", "b.mp4"}, "the name must end in .mp4 or .webm"},
         {"a.mp4", {"a.mp4", "b.mp4"}, "is both the output and a part"},
@@ -272,7 +310,7 @@ TEST_F(VideoFiles, PartsThatDoNotFitTogetherAreRefusedWithTheReason) {
             parts.push_back(path(part));
         }
         std::string error;
-        EXPECT_FALSE(joinVideoParts(path(c.out), parts, error));
+        EXPECT_EQ(joinVideoParts(path(c.out), parts, error), JoinOutcome::refused);
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
         EXPECT_FALSE(std::filesystem::exists(path("j.mp4")));
@@ -302,8 +340,10 @@ TEST_F(VideoFiles, AMissingOrFailingFfmpegIsOneLineWithTheReasonAndLeavesNoFile)
         EXPECT_FALSE(encoder.open(path("out.mp4"), partOf(1, 10, 1, 10, twoSteps), {}, error));
         EXPECT_EQ(error, "ffmpeg is not installed (not found on the search path): install the Debian package "
                          "ffmpeg");
-        EXPECT_FALSE(joinVideoParts(path("out.mp4"), {path("x.mp4")}, error));
-        EXPECT_NE(error.find("ffprobe is not installed"), std::string::npos) << error;
+        EXPECT_EQ(joinVideoParts(path("out.mp4"), {path("x.mp4")}, error), JoinOutcome::failed);
+        EXPECT_EQ(error,
+                  "ffprobe is not installed (not found on the search path): install the Debian package "
+                  "ffmpeg");
     }
     // One that fails at once, as an ffmpeg built without the codec does, and one that stops
     // part-way after writing some of the file.
@@ -341,7 +381,9 @@ TEST_F(VideoFiles, AnOddSizeOrANameWithoutAVideoExtensionIsRefusedBeforeFfmpegSt
     VideoEncoder encoder;
     std::string error;
     EXPECT_FALSE(encoder.open(path("odd.mp4"), odd, {}, error));
-    EXPECT_EQ(error, "a video needs an even width and height (its colours are kept at half size): 65x48");
+    EXPECT_EQ(error,
+              "cannot write " + path("odd.mp4") +
+                  " at 65x48: a video needs an even width and height (its colours are kept at half size)");
     EXPECT_TRUE(files().empty());
     EXPECT_EQ(videoContainerOf("a/b.mp4"), VideoContainer::mp4);
     EXPECT_EQ(videoContainerOf("b.webm"), VideoContainer::webm);

@@ -5,6 +5,7 @@
 #include "render/output.h"
 #include "render/pool.h"
 #include "render/progress.h"
+#include "render/video_join.h"
 #include "render/worker.h"
 
 #include <climits>  // Required for: LONG_MAX
@@ -28,9 +29,30 @@ void silenceStandardOutput() {
     }
 }
 
+// quarnel-render --join OUT PART...: 0 joined, 1 refused (the parts do not fit), 2 ffmpeg failed.
+int joinParts(int argc, char** argv) {
+    if (argc < 4) {
+        say("--join needs the output file and at least one part");
+        fputs(renderUsage(), stderr);
+        return wrongUsageStatus;
+    }
+    std::string error;
+    const JoinOutcome outcome =
+        joinVideoParts(argv[2], std::vector<std::string>(argv + 3, argv + argc), error);
+    if (outcome != JoinOutcome::joined) {
+        say(error);
+        return outcome == JoinOutcome::refused ? wrongUsageStatus : environmentStatus;
+    }
+    say("joined " + std::to_string(argc - 3) + " part" + (argc == 4 ? "" : "s") + " into " + argv[2]);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "--join") {
+        return joinParts(argc, argv);
+    }
     const long cores = sysconf(_SC_NPROCESSORS_ONLN);
     RenderOptions options;
     std::string error;
@@ -86,6 +108,11 @@ int main(int argc, char** argv) {
         size_t to = size_t(long(wanted.size()) * (job + 1) / jobs);
         tasks.push_back({wanted[from], wanted[to - 1], long(to - from)});
     }
+    std::vector<std::pair<long, long>> parts;
+    for (const WorkerTask& task : tasks) {
+        parts.emplace_back(task.first, task.last);
+    }
+    output->partsPlanned(parts);
 
     Progress progress(long(wanted.size()), options.quiet, isatty(STDERR_FILENO) != 0);
     PoolOutcome outcome = runWorkers(

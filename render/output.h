@@ -4,8 +4,10 @@
 
 #include "render/options.h"
 
-#include <memory> // Required for: unique_ptr
-#include <string> // Required for: error lines
+#include <memory>  // Required for: unique_ptr
+#include <string>  // Required for: error lines
+#include <utility> // Required for: pair
+#include <vector>  // Required for: the workers' parts
 
 // Used in two roles. The parent calls begin for the whole range (folder checks, present for
 // --resume), then finish when every worker succeeded or abort when the run is cut short. Each
@@ -25,7 +27,11 @@ class FrameOutput {
     virtual bool finish(std::string& error) = 0;
     // Removes whatever is incomplete; what is complete stays.
     virtual void abort() = 0;
+    // The parent, after begin and before the workers start: the first and last frame of each
+    // worker's part, in order. An output that the parent puts together from the workers' pieces
+    // (a video's segments) learns their names from it.
+    virtual void partsPlanned(const std::vector<std::pair<long, long>>& /*parts*/) {}
 };
 
-// The output the options ask for.
+// The output the options ask for: pictures, or a video when --out names one.
 std::unique_ptr<FrameOutput> makeFrameOutput(const RenderOptions& options);

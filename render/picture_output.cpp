@@ -2,6 +2,7 @@
 // renamed when complete, so that a FOLDER/frame_NNNNN file present is always whole.
 #include "render/encoders.h"
 #include "render/output.h"
+#include "render/video_output.h"
 
 #include <cerrno>       // Required for: errno
 #include <cstdio>       // Required for: fopen, rename, snprintf
@@ -114,5 +115,8 @@ class PictureOutput final : public FrameOutput {
 } // namespace
 
 std::unique_ptr<FrameOutput> makeFrameOutput(const RenderOptions& options) {
+    if (options.video) {
+        return makeVideoOutput(options);
+    }
     return std::make_unique<PictureOutput>(options);
 }

@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
         if (outcome.status > signalStatusBase) {
             say("stopped by signal " + std::to_string(outcome.status - signalStatusBase) + " after " +
                 std::to_string(outcome.done) + " of " + std::to_string(wanted.size()) +
-                " frames; the finished pictures are kept");
+                (options.video ? " frames; no video is written" : " frames; the finished pictures are kept"));
         }
         return outcome.status;
     }

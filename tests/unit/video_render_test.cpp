@@ -122,6 +122,8 @@ TEST_F(VideoRender, TheParallelRecipeGivesEveryFrameOfTheSequenceOnce) {
         std::printf("frame %ld: PSNR %.1f dB against its picture at half-size colours, %.1f dB against the "
                     "picture (the half-size colours alone: %.1f dB)\n",
                     compared[n], same, psnr(inVideo, picture), psnr(halfColours, picture));
+        // Measured: 37 to 48 dB for the frame's own picture (the least at the end of a group of
+        // pictures), 29 for the neighbouring frame's.
         EXPECT_GT(same, 34.0) << "frame " << compared[n];
         // The video's next frame is told apart from this frame's picture: the order shows.
         if (n + 1 < count && compared[n + 1] == compared[n] + 1) {

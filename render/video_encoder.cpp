@@ -35,20 +35,6 @@ bool writeAll(int fd, const unsigned char* data, size_t size) {
     return true;
 }
 
-// The codec arguments of a container. The same arguments for every segment, and for MP4 closed
-// groups of pictures, are what let segments be joined by stream copy.
-std::vector<std::string> codecArguments(const VideoSettings& settings) {
-    const std::string crf = std::to_string(settings.crf);
-    if (settings.container == VideoContainer::webm) {
-        return {"-c:v",      "libvpx-vp9", "-crf",    crf, "-b:v",     "0",       "-deadline", "good",
-                "-cpu-used", "4",          "-row-mt", "1", "-pix_fmt", "yuv420p", "-f",        "webm"};
-    }
-    // use_metadata_tags keeps the quarnel_ tags, which MP4 has no standard box for.
-    return {"-c:v",     "libx264", "-preset", "medium", "-crf",      crf,
-            "-pix_fmt", "yuv420p", "-flags",  "+cgop",  "-movflags", "+faststart+use_metadata_tags",
-            "-f",       "mp4"};
-}
-
 } // namespace
 
 VideoContainer videoContainerOf(const std::string& path) {
@@ -59,6 +45,12 @@ VideoContainer videoContainerOf(const std::string& path) {
         return VideoContainer::webm;
     }
     return VideoContainer::none;
+}
+
+std::string muxerArguments(VideoContainer container) {
+    // use_metadata_tags keeps the quarnel_ tags, which MP4 has no standard box for; faststart
+    // puts the index first, so that a browser plays the file while it loads.
+    return container == VideoContainer::webm ? "-f webm" : "-movflags +faststart+use_metadata_tags -f mp4";
 }
 
 std::string videoEncoding(const VideoSettings& settings) {
@@ -129,38 +121,25 @@ bool VideoEncoder::open(const std::string& path, const VideoMetadata& video, con
         return false;
     }
 
-    std::vector<std::string> argv = {"ffmpeg",
-                                     "-hide_banner",
-                                     "-nostats",
-                                     "-loglevel",
-                                     "error",
-                                     "-y",
-                                     "-f",
-                                     "rawvideo",
-                                     "-pix_fmt",
-                                     "rgb24",
-                                     "-video_size",
-                                     std::to_string(width) + "x" + std::to_string(height),
-                                     "-framerate",
-                                     std::to_string(video.fps),
-                                     "-i",
-                                     "pipe:0",
-                                     "-f",
-                                     "ffmetadata",
-                                     "-i",
-                                     "pipe:3",
-                                     "-map",
-                                     "0:v",
-                                     "-map_metadata",
-                                     "1",
-                                     "-map_chapters",
-                                     "1"};
+    // Frames on standard input, the metadata text on descriptor 3. The same codec settings for
+    // every segment, and for H.264 closed groups of pictures, let segments be joined by stream copy.
+    std::vector<std::string> argv =
+        words("ffmpeg -hide_banner -nostats -loglevel error -y -f rawvideo -pix_fmt "
+              "rgb24 -video_size " +
+              std::to_string(width) + "x" + std::to_string(height) + " -framerate " +
+              std::to_string(video.fps) + " -i pipe:0");
+    addWords(argv, "-f ffmetadata -i pipe:3 -map 0:v -map_metadata 1 -map_chapters 1");
     if (settings.threads > 0) {
-        argv.insert(argv.end(), {"-threads", std::to_string(settings.threads)});
+        addWords(argv, "-threads " + std::to_string(settings.threads));
     }
-    for (const std::string& argument : codecArguments(settings)) {
-        argv.push_back(argument);
+    const std::string crf = std::to_string(settings.crf);
+    if (settings.container == VideoContainer::webm) {
+        addWords(argv, "-c:v libvpx-vp9 -crf " + crf +
+                           " -b:v 0 -deadline good -cpu-used 4 -row-mt 1 -pix_fmt yuv420p");
+    } else {
+        addWords(argv, "-c:v libx264 -preset medium -crf " + crf + " -pix_fmt yuv420p -flags +cgop");
     }
+    addWords(argv, muxerArguments(settings.container));
     argv.push_back(temporary);
     std::vector<char*> arguments;
     for (std::string& argument : argv) {

@@ -21,6 +21,9 @@ struct VideoSettings {
     int threads = 0; // encoder threads; 0 leaves the choice to the encoder
 };
 
+// The muxer's arguments for a container, the same for a segment, a part and their join.
+std::string muxerArguments(VideoContainer container);
+
 // The codec and settings as recorded in a file's metadata: two parts join only when they agree.
 std::string videoEncoding(const VideoSettings& settings);
 

@@ -225,16 +225,12 @@ JoinOutcome joinVideoParts(const std::string& out, const std::vector<std::string
         return JoinOutcome::failed;
     }
     const std::string temporary = out + ".tmp-" + std::to_string(getpid());
-    std::vector<std::string> argv = {
-        "ffmpeg", "-hide_banner", "-nostats", "-loglevel", "error",         "-y", "-f",
-        "concat", "-safe",        "0",        "-i",        listFile,        "-f", "ffmetadata",
-        "-i",     metadataFile,   "-map",     "0:v",       "-map_metadata", "1",  "-map_chapters",
-        "1",      "-c",           "copy"};
-    if (container == VideoContainer::mp4) {
-        argv.insert(argv.end(), {"-movflags", "+faststart+use_metadata_tags", "-f", "mp4"});
-    } else {
-        argv.insert(argv.end(), {"-f", "webm"});
-    }
+    std::vector<std::string> argv =
+        words("ffmpeg -hide_banner -nostats -loglevel error -y -f concat -safe 0 -i");
+    argv.push_back(listFile);
+    addWords(argv, "-f ffmetadata -i");
+    argv.push_back(metadataFile);
+    addWords(argv, "-map 0:v -map_metadata 1 -map_chapters 1 -c copy " + muxerArguments(container));
     argv.push_back(temporary);
     const ToolRun run = runTool(argv);
     unlink(listFile.c_str());

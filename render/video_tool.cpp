@@ -45,6 +45,24 @@ void collect(int outFd, int errFd, std::string& output, std::string& errors) {
 
 } // namespace
 
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> result;
+    addWords(result, line);
+    return result;
+}
+
+void addWords(std::vector<std::string>& arguments, const std::string& line) {
+    size_t begin = 0;
+    while (begin < line.size()) {
+        size_t end = line.find(' ', begin);
+        end = end == std::string::npos ? line.size() : end;
+        if (end > begin) {
+            arguments.push_back(line.substr(begin, end - begin));
+        }
+        begin = end + 1;
+    }
+}
+
 bool toolInstalled(const std::string& name) {
     const char* path = getenv("PATH");
     std::string folders = path != nullptr ? path : "";

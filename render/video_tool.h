@@ -15,6 +15,11 @@ struct ToolRun {
     std::string errors;  // what it wrote on standard error
 };
 
+// The words of a command line written with single spaces and no quoting, as arguments.
+std::vector<std::string> words(const std::string& line);
+// Appends the words of `line` to `arguments`.
+void addWords(std::vector<std::string>& arguments, const std::string& line);
+
 // True when `name` is an executable file in a folder of the search path.
 bool toolInstalled(const std::string& name);
 

@@ -220,15 +220,11 @@ PoolOutcome runWorkers(const std::vector<WorkerTask>& tasks, const WorkerBody& b
                         long status = strtol(line.c_str() + 5, &rest, 10);
                         std::string message = *rest == ' ' ? std::string(rest + 1) : std::string(rest);
                         worker.failed = true;
-                        bool known = false;
-                        for (const std::string& seen : outcome.messages) {
-                            known = known || seen == message;
-                        }
-                        if (!known) {
-                            outcome.messages.push_back(message);
-                        }
+                        // The first failure is the run's: the others are mostly the same cause
+                        // met by the workers still running.
                         if (outcome.status == 0) {
                             outcome.status = int(status);
+                            outcome.messages.push_back(message);
                         }
                         if (!stopping) {
                             stopAll();

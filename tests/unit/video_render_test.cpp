@@ -13,8 +13,7 @@
 
 namespace {
 
-// quarnel-render is built next to the simulator.
-const std::string render = std::filesystem::path(QUARNEL_SIM).parent_path().string() + "/quarnel-render";
+const std::string render = QUARNEL_RENDER;
 
 // The small size keeps the recipe's pictures cheap; drawing costs the same at any size here.
 constexpr int width = 320;

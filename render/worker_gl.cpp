@@ -74,7 +74,8 @@ int renderFrames(const RenderOptions& options, const WorkerTask& task, WorkerCha
 
     std::vector<unsigned char> pixels;
     int status = 0;
-    for (long frame = 1; frame <= task.last && scene.done == 0; frame++) {
+    long frame = 1;
+    for (; frame <= task.last && scene.done == 0; frame++) {
         const bool wanted = frame >= task.first && !(options.resume && output->present(frame));
         if (wanted && !keeper.drawing()) {
             keeper.drawTo(&gl);
@@ -100,6 +101,12 @@ int renderFrames(const RenderOptions& options, const WorkerTask& task, WorkerCha
         if (WorkerChannel::stopSignal() != 0) {
             break;
         }
+    }
+    // The parent ends the range where the sequence ends: an earlier end is a fault to report.
+    if (status == 0 && WorkerChannel::stopSignal() == 0 && frame <= task.last) {
+        error = "sequence " + std::to_string(options.sequence) + " ended at frame " +
+                std::to_string(frame - 1) + ", before frame " + std::to_string(task.last);
+        status = environmentStatus;
     }
     if (status == 0 && WorkerChannel::stopSignal() != 0) {
         output->abort();

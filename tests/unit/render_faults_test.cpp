@@ -96,7 +96,7 @@ TEST(RenderFaults, StopSignalsKeepTheFinishedPicturesRemoveTemporariesAndEndWith
 TEST(RenderFaults, AWorkerKilledMidRangeIsReportedWithItsMissingFramesAndResumeCompletesTheRange) {
     RenderFolder folder;
     const std::string out = folder / "pictures";
-    const std::vector<std::string> range = {"8",      "--to", "40",    "--size", "64x36",
+    const std::vector<std::string> range = {"8",      "--to", "30",    "--size", "64x36",
                                             "--jobs", "2",    "--out", out};
     std::vector<std::string> argv = {renderer};
     argv.insert(argv.end(), range.begin(), range.end());
@@ -118,7 +118,7 @@ TEST(RenderFaults, AWorkerKilledMidRangeIsReportedWithItsMissingFramesAndResumeC
     ASSERT_NE(listed, std::string::npos) << said;
     std::vector<std::string> present = namesIn(out);
     std::vector<long> absent;
-    for (long frame = 1; frame <= 40; frame++) {
+    for (long frame = 1; frame <= 30; frame++) {
         if (!std::filesystem::exists(out + "/" + frameNames(frame, frame)[0])) {
             absent.push_back(frame);
         }
@@ -139,10 +139,10 @@ TEST(RenderFaults, AWorkerKilledMidRangeIsReportedWithItsMissingFramesAndResumeC
     ASSERT_EQ(status, 0) << resumed;
     EXPECT_NE(resumed.find("rendered " + std::to_string(absent.size()) + " frame"), std::string::npos)
         << resumed;
-    EXPECT_EQ(namesIn(out), frameNames(1, 40));
+    EXPECT_EQ(namesIn(out), frameNames(1, 30));
 
     // The same pictures as a run that was never cut short.
-    std::vector<std::string> whole = {"8", "--to", "40", "--size", "64x36", "--jobs", "3", "--out", "whole"};
+    std::vector<std::string> whole = {"8", "--to", "30", "--size", "64x36", "--jobs", "3", "--out", "whole"};
     std::string again = render(whole, folder.path, status);
     ASSERT_EQ(status, 0) << again;
     EXPECT_TRUE(folderContents(out) == folderContents(folder / "whole"));

@@ -64,14 +64,14 @@ TEST(Render, FastForwardedFramesOfTheThreeCoilRotorDifferInAFewPixelsAtMost) {
     RenderFolder folder;
     int status = -1;
     std::string out =
-        render({"9", "--to", "30", "--size", "160x90", "--jobs", "1", "--out", "drawn", "--quiet"},
+        render({"9", "--to", "20", "--size", "160x90", "--jobs", "1", "--out", "drawn", "--quiet"},
                folder.path, status);
     ASSERT_EQ(status, 0) << out;
     out = render(
-        {"9", "--from", "12", "--to", "30", "--size", "160x90", "--jobs", "3", "--out", "skipped", "--quiet"},
+        {"9", "--from", "12", "--to", "20", "--size", "160x90", "--jobs", "3", "--out", "skipped", "--quiet"},
         folder.path, status);
     ASSERT_EQ(status, 0) << out;
-    for (const std::string& name : frameNames(12, 30)) {
+    for (const std::string& name : frameNames(12, 20)) {
         SCOPED_TRACE(name);
         int width = 0, height = 0;
         std::vector<unsigned char> drawn = pngPixels(folder / "drawn/" + name, width, height);

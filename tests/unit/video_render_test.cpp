@@ -55,14 +55,8 @@ class VideoRender : public testing::Test {
         return runProgram({"sh", "-c", line}, "", QUARNEL_SOURCE_DIR, status, seconds);
     }
 
-    std::vector<std::string> files() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    // The names in the folder: a failed or finished write leaves no temporary behind.
+    std::vector<std::string> files() const { return folderNames(folder); }
 
     std::string folder;
 };

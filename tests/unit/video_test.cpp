@@ -74,17 +74,20 @@ class VideoFiles : public testing::Test {
     }
 
     // The names in the folder: a failed or finished write leaves no temporary behind.
-    std::vector<std::string> files() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> files() const { return folderNames(folder); }
 
     std::string folder;
 };
+
+// Chapters as "TITLE FIRST LAST" lines, to be compared whole.
+std::vector<std::string> chapterLines(const std::vector<VideoChapter>& chapters) {
+    std::vector<std::string> result;
+    for (const VideoChapter& chapter : chapters) {
+        result.push_back(chapter.title + " " + std::to_string(chapter.first) + " " +
+                         std::to_string(chapter.last));
+    }
+    return result;
+}
 
 // The decoded greys are those of frames first..last, each once, in order; H.264 at the default
 // quality keeps a flat grey within two levels.
@@ -111,13 +114,7 @@ TEST_F(VideoFiles, AnEncodedVideoHasEveryFrameItsRateChaptersAndTitle) {
     EXPECT_EQ(video.first, 1);
     EXPECT_EQ(video.last, 60);
     EXPECT_EQ(video.encoding, "h264 yuv420p crf 18 preset medium closed-gop");
-    ASSERT_EQ(video.chapters.size(), 2u);
-    EXPECT_EQ(video.chapters[0].title, "Step 1");
-    EXPECT_EQ(video.chapters[0].first, 1);
-    EXPECT_EQ(video.chapters[0].last, 20);
-    EXPECT_EQ(video.chapters[1].title, "Step 2");
-    EXPECT_EQ(video.chapters[1].first, 21);
-    EXPECT_EQ(video.chapters[1].last, 60);
+    EXPECT_EQ(chapterLines(video.chapters), (std::vector<std::string>{"Step 1 1 20", "Step 2 21 60"}));
     expectFrames(decodedGreys("whole.mp4"), 1, 60);
 
     // What a player shows: the stream's codec and pixel format, the title, chapter times.
@@ -168,11 +165,7 @@ TEST_F(VideoFiles, PartsJoinInAnyOrderIntoEveryFrameOnceWithTheirStepsMadeWhole)
     EXPECT_EQ(frameCount, 60);
     EXPECT_EQ(video.first, 1);
     EXPECT_EQ(video.last, 60);
-    ASSERT_EQ(video.chapters.size(), 2u);
-    EXPECT_EQ(video.chapters[0].first, 1);
-    EXPECT_EQ(video.chapters[0].last, 20);
-    EXPECT_EQ(video.chapters[1].first, 21);
-    EXPECT_EQ(video.chapters[1].last, 60);
+    EXPECT_EQ(chapterLines(video.chapters), (std::vector<std::string>{"Step 1 1 20", "Step 2 21 60"}));
     EXPECT_EQ(files(), (std::vector<std::string>{"joined.mp4", "part_1.mp4", "part_2.mp4", "part_3.mp4"}));
 
     // The frame times run on without a gap or a doubled time across the joins.
@@ -212,11 +205,7 @@ TEST_F(VideoFiles, SegmentsOfOneRenderCoverItsFramesAndTheJoinRecordsTheWholeRan
     EXPECT_EQ(video.last, 120);
     EXPECT_EQ(video.rangeFirst, 1);
     EXPECT_EQ(video.rangeLast, 240);
-    ASSERT_EQ(video.chapters.size(), 2u);
-    EXPECT_EQ(video.chapters[0].first, 61);
-    EXPECT_EQ(video.chapters[0].last, 100);
-    EXPECT_EQ(video.chapters[1].first, 101);
-    EXPECT_EQ(video.chapters[1].last, 120);
+    EXPECT_EQ(chapterLines(video.chapters), (std::vector<std::string>{"Step 1 61 100", "Step 2 101 120"}));
 
     // Segments that leave out a frame of the render's range are refused.
     const SegmentsRange longer = {61, 121, 1, 240};
@@ -242,9 +231,7 @@ TEST_F(VideoFiles, WebmPartsJoinTooAndKeepTheirChapters) {
     long frameCount = 0;
     ASSERT_TRUE(probeVideo(path("joined.webm"), video, frameCount, error)) << error;
     EXPECT_EQ(video.encoding, "vp9 yuv420p crf 18 good cpu-used 4");
-    ASSERT_EQ(video.chapters.size(), 2u);
-    EXPECT_EQ(video.chapters[1].first, 21);
-    EXPECT_EQ(video.chapters[1].last, 60);
+    EXPECT_EQ(chapterLines(video.chapters), (std::vector<std::string>{"Step 1 1 20", "Step 2 21 60"}));
 }
 
 TEST_F(VideoFiles, PartsThatDoNotFitTogetherAreRefusedWithTheReason) {
@@ -394,11 +381,7 @@ TEST_F(VideoFiles, AnOddSizeOrANameWithoutAVideoExtensionIsRefusedBeforeFfmpegSt
 TEST(VideoMetadataText, ChaptersAreCutToTheRangeAndTitlesEscaped) {
     const std::vector<TimelineStep> steps = {{1, 1, 31}, {2, 32, 432}, {3, 433, 500}};
     const std::vector<VideoChapter> chapters = chaptersInRange(steps, 20, 40);
-    ASSERT_EQ(chapters.size(), 2u);
-    EXPECT_EQ(chapters[0].first, 20);
-    EXPECT_EQ(chapters[0].last, 31);
-    EXPECT_EQ(chapters[1].first, 32);
-    EXPECT_EQ(chapters[1].last, 40);
+    EXPECT_EQ(chapterLines(chapters), (std::vector<std::string>{"Step 1 20 31", "Step 2 32 40"}));
     EXPECT_TRUE(chaptersInRange(steps, 501, 600).empty());
 
     VideoMetadata video = partOf(20, 40, 1, 432, {});

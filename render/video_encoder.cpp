@@ -74,7 +74,7 @@ VideoEncoder::~VideoEncoder() {
 }
 
 bool VideoEncoder::open(const std::string& path, const VideoMetadata& video, const VideoSettings& settings,
-                        std::string& error) {
+                        std::string& error, const std::string& shownName) {
     abort();
     if (!videoSizeFits(video.width, video.height, error)) {
         error = "cannot write " + path + " at " + std::to_string(video.width) + "x" +
@@ -86,6 +86,7 @@ bool VideoEncoder::open(const std::string& path, const VideoMetadata& video, con
     const std::string metadata = metadataText(recorded);
 
     finalPath = path;
+    shownAs = shownName.empty() ? path : shownName;
     temporary = path + ".tmp-" + std::to_string(getpid());
     width = video.width;
     height = video.height;
@@ -170,7 +171,7 @@ bool VideoEncoder::open(const std::string& path, const VideoMetadata& video, con
         child = -1;
         ToolRun run;
         run.startError = spawnError;
-        error = toolFailure("ffmpeg", "writing " + finalPath, run);
+        error = toolFailure("ffmpeg", "writing " + shownAs, run);
         abort();
         return false;
     }
@@ -179,7 +180,7 @@ bool VideoEncoder::open(const std::string& path, const VideoMetadata& video, con
 
 bool VideoEncoder::writeFrame(const unsigned char* rgb, bool bottomRowFirst, std::string& error) {
     if (child < 0) {
-        error = "writing " + finalPath + ": the encoder is not running";
+        error = "writing " + shownAs + ": the encoder is not running";
         return false;
     }
     const size_t row = size_t(width) * 3;
@@ -198,7 +199,7 @@ bool VideoEncoder::writeFrame(const unsigned char* rgb, bool bottomRowFirst, std
         framePipe = -1;
         // ffmpeg stopped reading: what it said, or, when it still ran, why the write failed.
         if (reap(error)) {
-            error = "writing " + finalPath + ": " + strerror(writeError);
+            error = "writing " + shownAs + ": " + strerror(writeError);
         }
         abort();
         return false;
@@ -209,11 +210,11 @@ bool VideoEncoder::writeFrame(const unsigned char* rgb, bool bottomRowFirst, std
 
 bool VideoEncoder::finish(std::string& error) {
     if (child < 0) {
-        error = "writing " + finalPath + ": the encoder is not running";
+        error = "writing " + shownAs + ": the encoder is not running";
         return false;
     }
     if (frames == 0) {
-        error = "writing " + finalPath + ": no frame was written";
+        error = "writing " + shownAs + ": no frame was written";
         abort();
         return false;
     }
@@ -248,7 +249,7 @@ bool VideoEncoder::reap(std::string& error) {
             run.errors.append(buffer, n);
         }
     }
-    error = toolFailure("ffmpeg", "writing " + finalPath, run);
+    error = toolFailure("ffmpeg", "writing " + shownAs, run);
     return false;
 }
 

@@ -40,9 +40,10 @@ class VideoEncoder {
     VideoEncoder(const VideoEncoder&) = delete;
     VideoEncoder& operator=(const VideoEncoder&) = delete;
 
-    // Starts ffmpeg on `path` with the size, frame rate, tags and chapters of `video`.
+    // Starts ffmpeg on `path` with the size, frame rate, tags and chapters of `video`. Error lines
+    // name the file `shownName` when given (a segment as the part of the video it is).
     bool open(const std::string& path, const VideoMetadata& video, const VideoSettings& settings,
-              std::string& error);
+              std::string& error, const std::string& shownName = "");
     // One frame of width x height RGB pixels, rows top first or, as OpenGL reads them back,
     // bottom first.
     bool writeFrame(const unsigned char* rgb, bool bottomRowFirst, std::string& error);
@@ -60,6 +61,7 @@ class VideoEncoder {
     void removeTemporary();
 
     std::string finalPath;
+    std::string shownAs;
     std::string temporary;
     pid_t child = -1;
     int framePipe = -1;

@@ -150,7 +150,9 @@ class VideoOutput final : public FrameOutput {
         video.height = height;
         video.fps = options.fps;
         video.chapters = chaptersInRange(sequenceTimeline(options.sequence, last), first, last);
-        return encoder.open(videoSegmentName(options.folder, first, last), video, settings, error);
+        return encoder.open(videoSegmentName(options.folder, first, last), video, settings, error,
+                            options.folder + " (frames " + std::to_string(first) + " to " +
+                                std::to_string(last) + ")");
     }
 
     void removeSegments() {

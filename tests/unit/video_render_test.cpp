@@ -168,6 +168,28 @@ TEST_F(VideoRender, WrongVideoOptionsAndAMissingEncoderAreOneLineAndNoFile) {
               "quarnel-render: ffmpeg is not installed (not found on the search path): install the Debian "
               "package ffmpeg\n");
     EXPECT_TRUE(files().empty());
+
+    // An ffmpeg that fails, as one built without H.264 does: one line naming the video, exit
+    // status 2, neither the video nor a segment left (with two workers, the second run).
+    const std::string tools = folder + "/bin";
+    std::filesystem::create_directory(tools);
+    shell("printf '#!/bin/sh\\necho \"Unknown encoder libx264\" >&2\\nexit 1\\n' >" + tools +
+              "/ffmpeg && chmod +x " + tools + "/ffmpeg",
+          status);
+    std::filesystem::create_directory(folder + "/videos");
+    const std::string failed =
+        shell("PATH=" + tools + ":$PATH " + render + " 8 --size 64x36 --jobs 1 --out " + folder +
+                  "/videos/v.mp4 2>&1 | grep -v %",
+              status);
+    EXPECT_EQ(
+        failed,
+        "quarnel-render: writing " + folder +
+            "/videos/v.mp4 (frames 1 to 432) failed (ffmpeg, exit status 1): Unknown encoder libx264\n");
+    shell("PATH=" + tools + ":$PATH " + render + " 8 --size 64x36 --jobs 2 --quiet --out " + folder +
+              "/videos/v.mp4 2>/dev/null",
+          status);
+    EXPECT_EQ(status, 2);
+    EXPECT_TRUE(folderNames(folder + "/videos").empty());
 }
 
 } // namespace

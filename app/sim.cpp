@@ -1,11 +1,10 @@
 // quarnel-sim: runs a sequence's set-up and frames with drawing switched off, without a display,
-// printing what the program prints from the set-up on, and the scene's state where asked.
-#include "draw/backend.h"
+// printing what the program prints from the set-up on, the scene's state where asked, and the
+// step timeline.
 #include "frame/frame.h"
+#include "frame/timeline.h"
 #include "scene/scene.h"
-#include "scene/start_values.h"
 #include "scene/state_line.h"
-#include "sequences/sequences.h"
 
 #include <cerrno>  // Required for: errno
 #include <cstdio>  // Required for: printf
@@ -16,7 +15,7 @@
 namespace {
 
 void usage() {
-    printf("Usage: quarnel-sim SEQUENCE [--frames N] [--state-at F]...\n");
+    printf("Usage: quarnel-sim SEQUENCE [--frames N] [--state-at F]... [--timeline]\n");
     exit(1);
 }
 
@@ -46,7 +45,12 @@ int main(int argc, char** argv) {
     }
     long frameLimit = -1;
     std::set<long> reportAt;
+    bool printSteps = false;
     for (int i = 2; i < argc; i++) {
+        if (strcmp(argv[i], "--timeline") == 0) {
+            printSteps = true;
+            continue;
+        }
         long value = i + 1 < argc ? parseCount(argv[i + 1]) : -1;
         if (strcmp(argv[i], "--frames") == 0 && value >= 0) {
             frameLimit = value;
@@ -59,23 +63,23 @@ int main(int argc, char** argv) {
     }
 
     // The program's own start: start values, capture off, window open (here: no window).
-    setProgramStartValues();
-    scene.animation = int(sequence);
-    scene.done = 0;
-    setDrawBackend(nullptr);
-
-    runSequenceSetup(scene.animation);
+    startSequenceUndrawn(int(sequence));
     if (reportAt.count(0)) {
         printStateLine(stdout, 0);
     }
 
+    StepTimeline timeline;
     long frames = 0;
     while (scene.done == 0 && (frameLimit < 0 || frames < frameLimit)) {
+        timeline.frameBegins(frames + 1);
         drawGLScene();
         frames++;
         if (reportAt.count(frames)) {
             printStateLine(stdout, int(frames));
         }
+    }
+    if (printSteps) {
+        printTimeline(stdout, timeline.steps());
     }
     printf("frames=%ld done=%d\n", frames, scene.done != 0 ? 1 : 0);
     return 0;

@@ -1,6 +1,7 @@
 // A program run as a child of a test, with its output captured, and temporary folders.
 #include "tests/support/child_program.h"
 
+#include <algorithm>  // Required for: sort
 #include <csignal>    // Required for: kill
 #include <cstdlib>    // Required for: mkdtemp, setenv
 #include <fcntl.h>    // Required for: pipe2, O_CLOEXEC
@@ -186,6 +187,15 @@ std::string makeTempDir(const std::string& tag) {
         return "";
     }
     return buffer.data();
+}
+
+std::vector<std::string> folderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void removeTree(const std::string& path) {

@@ -48,4 +48,6 @@ std::vector<std::string> lines(const std::string& text);
 
 // A fresh empty folder under /tmp, removed by the caller with removeTree.
 std::string makeTempDir(const std::string& tag);
+// The names of the entries of a folder, sorted.
+std::vector<std::string> folderNames(const std::string& folder);
 void removeTree(const std::string& path);

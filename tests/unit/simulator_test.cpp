@@ -25,7 +25,7 @@ TEST(Simulator, WrongArgumentsPrintAUsageLineAndExitWithOne) {
         int status = -1;
         std::string out = runProgram(argv, "", "", status);
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(out, "Usage: quarnel-sim SEQUENCE [--frames N] [--state-at F]...\n");
+        EXPECT_EQ(out, "Usage: quarnel-sim SEQUENCE [--frames N] [--state-at F]... [--timeline]\n");
     }
 }
 

@@ -1,0 +1,142 @@
+// quarnel-render: renders a frame range of a sequence to pictures without a display, spread over
+// worker processes. Reads and checks the options, finds the range, splits it, shows progress.
+#include "draw/backend_gl.h"
+#include "render/options.h"
+#include "render/output.h"
+#include "render/pool.h"
+#include "render/progress.h"
+#include "render/video_join.h"
+#include "render/worker.h"
+
+#include <climits>  // Required for: LONG_MAX
+#include <cstdio>   // Required for: fprintf
+#include <fcntl.h>  // Required for: open
+#include <unistd.h> // Required for: isatty, dup2, sysconf
+
+namespace {
+
+void say(const std::string& line) {
+    fprintf(stderr, "quarnel-render: %s\n", line.c_str());
+}
+
+// The frame code's own log lines (step changes, corner counts) are the program's, not ours.
+void silenceStandardOutput() {
+    fflush(stdout);
+    int devNull = open("/dev/null", O_WRONLY);
+    if (devNull >= 0) {
+        dup2(devNull, STDOUT_FILENO);
+        close(devNull);
+    }
+}
+
+// quarnel-render --join OUT PART...: 0 joined, 1 refused (the parts do not fit), 2 ffmpeg failed.
+int joinParts(int argc, char** argv) {
+    if (argc < 4) {
+        say("--join needs the output file and at least one part");
+        fputs(renderUsage(), stderr);
+        return wrongUsageStatus;
+    }
+    std::string error;
+    const JoinOutcome outcome =
+        joinVideoParts(argv[2], std::vector<std::string>(argv + 3, argv + argc), error);
+    if (outcome != JoinOutcome::joined) {
+        say(error);
+        return outcome == JoinOutcome::refused ? wrongUsageStatus : environmentStatus;
+    }
+    say("joined " + std::to_string(argc - 3) + " part" + (argc == 4 ? "" : "s") + " into " + argv[2]);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "--join") {
+        return joinParts(argc, argv);
+    }
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    RenderOptions options;
+    std::string error;
+    switch (parseRenderOptions(argc, argv, int(cores > 0 ? cores : 1), options, error)) {
+    case ParseResult::help:
+        fputs(renderUsage(), stdout);
+        return wrongUsageStatus;
+    case ParseResult::wrong:
+        say(error);
+        fputs(renderUsage(), stderr);
+        return wrongUsageStatus;
+    case ParseResult::run:
+        break;
+    }
+    GlDrawPath drawPath;
+    if (!chooseGlDrawPath(drawPath)) {
+        return environmentStatus;
+    }
+    setGlDrawPath(drawPath);
+    silenceStandardOutput();
+
+    // The range: a sequence ends by itself; --to past its end stops there.
+    if (options.sequence <= 12) {
+        long end = sequenceEnd(options.sequence, options.to > 0 ? options.to : LONG_MAX);
+        if (options.from > end) {
+            say("--from " + std::to_string(options.from) + " is past the end of sequence " +
+                std::to_string(options.sequence) + " (frame " + std::to_string(end) + ")");
+            return wrongUsageStatus;
+        }
+        options.to = end;
+    }
+    const long count = options.to - options.from + 1;
+    const long first = options.from + count * (options.shardIndex - 1) / options.shardCount;
+    const long last = options.from + count * options.shardIndex / options.shardCount - 1;
+
+    std::unique_ptr<FrameOutput> output = makeFrameOutput(options);
+    if (!output->begin(first, last, options.width, options.height, error)) {
+        say(error);
+        return environmentStatus;
+    }
+    std::vector<long> wanted;
+    for (long frame = first; frame <= last; frame++) {
+        if (!(options.resume && output->present(frame))) {
+            wanted.push_back(frame);
+        }
+    }
+
+    // Contiguous parts of equal count; with --resume the count is of the frames still wanted.
+    const long jobs = std::min<long>(options.jobs, long(wanted.size()));
+    std::vector<WorkerTask> tasks;
+    for (long job = 0; job < jobs; job++) {
+        size_t from = size_t(long(wanted.size()) * job / jobs);
+        size_t to = size_t(long(wanted.size()) * (job + 1) / jobs);
+        tasks.push_back({wanted[from], wanted[to - 1], long(to - from)});
+    }
+    std::vector<std::pair<long, long>> parts;
+    for (const WorkerTask& task : tasks) {
+        parts.emplace_back(task.first, task.last);
+    }
+    output->partsPlanned(parts);
+
+    Progress progress(long(wanted.size()), options.quiet, isatty(STDERR_FILENO) != 0);
+    PoolOutcome outcome = runWorkers(
+        tasks,
+        [&](const WorkerTask& task, WorkerChannel& channel) { return renderFrames(options, task, channel); },
+        [&](long frame) { return !output->present(frame); }, [&](long done) { progress.update(done); });
+
+    if (outcome.status == 0 && !output->finish(error)) {
+        outcome.status = environmentStatus;
+        outcome.messages.push_back(error);
+    }
+    if (outcome.status != 0) {
+        output->abort();
+        progress.interrupt();
+        for (const std::string& message : outcome.messages) {
+            say(message);
+        }
+        if (outcome.status > signalStatusBase) {
+            say("stopped by signal " + std::to_string(outcome.status - signalStatusBase) + " after " +
+                std::to_string(outcome.done) + " of " + std::to_string(wanted.size()) +
+                (options.video ? " frames; no video is written" : " frames; the finished pictures are kept"));
+        }
+        return outcome.status;
+    }
+    progress.finish(outcome.done, options.folder);
+    return 0;
+}

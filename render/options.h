@@ -1,0 +1,44 @@
+// quarnel-render's command line: the options as one record, each checked before any work starts,
+// and the usage text.
+#pragma once
+
+#include <string> // Required for: the output folder and the error line
+
+enum class PictureFormat { png, jpeg, bmp };
+
+struct RenderOptions {
+    int sequence = 0;   // the sequence to render, 1 and above (13 and above: the common scene)
+    long from = 1;      // first frame of the range, numbered as quarnel-sim numbers them
+    long to = -1;       // last frame; -1 until given: the frame on which the sequence ends
+    int width = 1920;   // picture size in pixels
+    int height = 1080;  //
+    std::string folder; // output folder; empty until given: ./render_N
+    PictureFormat format = PictureFormat::png;
+    int quality = 90;    // JPEG quality, 1 to 100
+    int jobs = 0;        // worker processes; 0 until given: the number of cores
+    int shardIndex = 1;  // the K of --shard K/N, 1-based
+    int shardCount = 1;  // the N of --shard K/N
+    bool resume = false; // frames whose file is present are not rendered again
+    bool quiet = false;  // nothing on standard error but errors
+    // A video instead of pictures: `folder` names the file (ending in .mp4 or .webm).
+    bool video = false;
+    int fps = 30; // video frames a second
+    int crf = 18; // the encoder's constant rate factor, 0 to 51: lower is better and larger
+};
+
+enum class ParseResult {
+    run,  // the options are complete and consistent
+    help, // --help: the usage text on standard output, exit status 1 as for wrong arguments
+    wrong // `error` names the argument that is wrong
+};
+
+// Reads argv into `options`. Fills the defaults that need no sequence run (folder, jobs from
+// `cores`); `to` stays -1 when not given.
+ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, RenderOptions& options,
+                               std::string& error);
+
+// The usage text, ending with a line break.
+const char* renderUsage();
+
+// The file extension of a format, without the dot: "png", "jpg", "bmp".
+const char* formatExtension(PictureFormat format);

@@ -1,0 +1,263 @@
+// The join of video parts: their metadata checked, the chapters put together, the streams copied.
+#include "render/video_join.h"
+
+#include "render/video_encoder.h"
+#include "render/video_metadata.h"
+#include "render/video_tool.h"
+
+#include <algorithm> // Required for: sort
+#include <cerrno>    // Required for: errno
+#include <cstdio>    // Required for: rename, snprintf
+#include <cstdlib>   // Required for: mkstemps, realpath
+#include <cstring>   // Required for: strerror
+#include <unistd.h>  // Required for: access, write, close, unlink, getpid
+
+namespace {
+
+struct Part {
+    std::string path;
+    VideoMetadata video;
+    long frameCount = 0;
+};
+
+std::string frames(long first, long last) {
+    return first == last ? "frame " + std::to_string(first)
+                         : "frames " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+// The first way in which `part` does not fit `model`, the first part; "" when it fits. Segments
+// of one render each record their own range; parts of shards all record the whole one.
+std::string misfit(const Part& part, const Part& model, bool sameRange) {
+    const VideoMetadata& a = part.video;
+    const VideoMetadata& b = model.video;
+    if (a.sequence != b.sequence) {
+        return part.path + " is of sequence " + std::to_string(a.sequence) + ", " + model.path +
+               " of sequence " + std::to_string(b.sequence);
+    }
+    if (a.width != b.width || a.height != b.height) {
+        return part.path + " is " + std::to_string(a.width) + "x" + std::to_string(a.height) + ", " +
+               model.path + " " + std::to_string(b.width) + "x" + std::to_string(b.height);
+    }
+    if (a.fps != b.fps) {
+        return part.path + " has " + std::to_string(a.fps) + " frames a second, " + model.path + " " +
+               std::to_string(b.fps);
+    }
+    if (a.encoding != b.encoding) {
+        return part.path + " is encoded as \"" + a.encoding + "\", " + model.path + " as \"" + b.encoding +
+               "\"";
+    }
+    if (videoContainerOf(part.path) != videoContainerOf(model.path)) {
+        return part.path + " and " + model.path + " are of different containers";
+    }
+    if (sameRange && (a.rangeFirst != b.rangeFirst || a.rangeLast != b.rangeLast)) {
+        return part.path + " is a part of " + frames(a.rangeFirst, a.rangeLast) + ", " + model.path + " of " +
+               frames(b.rangeFirst, b.rangeLast);
+    }
+    return "";
+}
+
+// A temporary file under TMPDIR holding `text`; "" with `error` when it cannot be written.
+std::string temporaryFile(const std::string& text, const char* suffix, std::string& error) {
+    const char* folder = getenv("TMPDIR");
+    std::string name =
+        std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/quarnel-join-XXXXXX" + suffix;
+    const int fd = mkstemps(name.data(), int(strlen(suffix)));
+    if (fd < 0) {
+        error = "cannot write " + name + ": " + strerror(errno);
+        return "";
+    }
+    const bool written = write(fd, text.data(), text.size()) == ssize_t(text.size());
+    close(fd);
+    if (!written) {
+        error = "cannot write " + name + ": " + strerror(errno);
+        unlink(name.c_str());
+        return "";
+    }
+    return name;
+}
+
+// A path as the concat demuxer's list takes it: absolute, in single quotes, a quote as '\''.
+std::string listEntry(const std::string& path) {
+    char* absolute = realpath(path.c_str(), nullptr);
+    std::string full = absolute != nullptr ? absolute : path;
+    free(absolute);
+    std::string quoted = "'";
+    for (char c : full) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+} // namespace
+
+JoinOutcome joinVideoParts(const std::string& out, const std::vector<std::string>& paths, std::string& error,
+                           const SegmentsRange* segments) {
+    const VideoContainer container = videoContainerOf(out);
+    if (container == VideoContainer::none) {
+        error = "cannot join into " + out + ": the name must end in .mp4 or .webm";
+        return JoinOutcome::refused;
+    }
+    if (paths.empty()) {
+        error = "cannot join into " + out + ": no part given";
+        return JoinOutcome::refused;
+    }
+    for (const char* tool : {"ffprobe", "ffmpeg"}) {
+        if (!toolInstalled(tool)) {
+            ToolRun missing;
+            missing.startError = ENOENT;
+            error = toolFailure(tool, "joining", missing);
+            return JoinOutcome::failed;
+        }
+    }
+    std::vector<Part> parts;
+    for (const std::string& path : paths) {
+        char* same = realpath(path.c_str(), nullptr);
+        char* target = realpath(out.c_str(), nullptr);
+        const bool isOut = same != nullptr && target != nullptr && strcmp(same, target) == 0;
+        free(same);
+        free(target);
+        if (isOut) {
+            error = "cannot join: " + out + " is both the output and a part";
+            return JoinOutcome::refused;
+        }
+        if (access(path.c_str(), R_OK) != 0) {
+            error = "cannot join: cannot read " + path + ": " + strerror(errno);
+            return JoinOutcome::refused;
+        }
+        Part part;
+        part.path = path;
+        if (!probeVideo(path, part.video, part.frameCount, error)) {
+            error = "cannot join: " + error;
+            return JoinOutcome::refused;
+        }
+        parts.push_back(part);
+    }
+
+    // Every part like the first, then in the order of their frames.
+    for (const Part& part : parts) {
+        std::string reason = misfit(part, parts.front(), segments == nullptr);
+        if (reason.empty() && videoContainerOf(part.path) != container) {
+            reason = out + " and " + part.path + " are of different containers";
+        }
+        if (reason.empty() && part.frameCount != part.video.last - part.video.first + 1) {
+            reason = part.path + " holds " + std::to_string(part.frameCount) + " frames, its metadata " +
+                     frames(part.video.first, part.video.last) + ": it is incomplete";
+        }
+        if (!reason.empty()) {
+            error = "cannot join: " + reason;
+            return JoinOutcome::refused;
+        }
+    }
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const Part& a, const Part& b) { return a.video.first < b.video.first; });
+    const VideoMetadata& model = parts.front().video;
+    const long coverFirst = segments != nullptr ? segments->first : model.rangeFirst;
+    const long coverLast = segments != nullptr ? segments->last : model.rangeLast;
+    const std::string ofRange =
+        " of the range " + std::to_string(coverFirst) + " to " + std::to_string(coverLast);
+    if (model.first != coverFirst) {
+        error = "cannot join: " + (model.first > coverFirst
+                                       ? frames(coverFirst, model.first - 1) + ofRange + " are in no part"
+                                       : parts.front().path + " begins before the range, at frame " +
+                                             std::to_string(model.first));
+        return JoinOutcome::refused;
+    }
+    for (size_t i = 1; i < parts.size(); i++) {
+        const Part& before = parts[i - 1];
+        const Part& part = parts[i];
+        if (part.video.first <= before.video.last) {
+            error = "cannot join: " + before.path + " and " + part.path + " both hold " +
+                    frames(part.video.first, std::min(before.video.last, part.video.last));
+            return JoinOutcome::refused;
+        }
+        if (part.video.first > before.video.last + 1) {
+            error = "cannot join: " + frames(before.video.last + 1, part.video.first - 1) +
+                    " are in no part (" + before.path + " ends before them, " + part.path +
+                    " begins after them)";
+            return JoinOutcome::refused;
+        }
+    }
+    const VideoMetadata& end = parts.back().video;
+    if (end.last != coverLast) {
+        error = "cannot join: " +
+                (end.last < coverLast
+                     ? frames(end.last + 1, coverLast) + ofRange + " are in no part"
+                     : parts.back().path + " ends after the range, at frame " + std::to_string(end.last));
+        return JoinOutcome::refused;
+    }
+
+    // The joined file's record: the frames it covers, the range it is a part of, and the
+    // chapters of the parts, where a step that a part's end cut is one chapter again.
+    VideoMetadata joined = model;
+    joined.last = end.last;
+    if (segments != nullptr) {
+        joined.rangeFirst = segments->recordedFirst;
+        joined.rangeLast = segments->recordedLast;
+    }
+    joined.chapters.clear();
+    for (const Part& part : parts) {
+        for (const VideoChapter& chapter : part.video.chapters) {
+            if (!joined.chapters.empty() && joined.chapters.back().title == chapter.title &&
+                joined.chapters.back().last + 1 == chapter.first) {
+                joined.chapters.back().last = chapter.last;
+            } else {
+                joined.chapters.push_back(chapter);
+            }
+        }
+    }
+
+    // Each part's duration is given in the list, frames over the frame rate, so that the parts
+    // follow each other frame-exactly rather than at the container's rounded durations.
+    std::string list = "ffconcat version 1.0\n";
+    for (const Part& part : parts) {
+        char duration[64];
+        snprintf(duration, sizeof duration, "%.6f",
+                 double(part.video.last - part.video.first + 1) / double(part.video.fps));
+        list += "file " + listEntry(part.path) + "\nduration " + duration + "\n";
+    }
+    const std::string listFile = temporaryFile(list, ".txt", error);
+    if (listFile.empty()) {
+        return JoinOutcome::failed;
+    }
+    const std::string metadataFile = temporaryFile(metadataText(joined), ".txt", error);
+    if (metadataFile.empty()) {
+        unlink(listFile.c_str());
+        return JoinOutcome::failed;
+    }
+    const std::string temporary = out + ".tmp-" + std::to_string(getpid());
+    std::vector<std::string> argv =
+        words("ffmpeg -hide_banner -nostats -loglevel error -y -f concat -safe 0 -i");
+    argv.push_back(listFile);
+    addWords(argv, "-f ffmetadata -i");
+    argv.push_back(metadataFile);
+    addWords(argv, "-map 0:v -map_metadata 1 -map_chapters 1 -c copy " + muxerArguments(container));
+    argv.push_back(temporary);
+    const ToolRun run = runTool(argv);
+    unlink(listFile.c_str());
+    unlink(metadataFile.c_str());
+    if (!toolSucceeded(run)) {
+        error = toolFailure("ffmpeg", "joining into " + out, run);
+        unlink(temporary.c_str());
+        return JoinOutcome::failed;
+    }
+
+    // The joined file is checked as a part is: every frame of the range, once.
+    VideoMetadata written;
+    long writtenFrames = 0;
+    if (!probeVideo(temporary, written, writtenFrames, error)) {
+        unlink(temporary.c_str());
+        return JoinOutcome::failed;
+    }
+    if (writtenFrames != joined.last - joined.first + 1) {
+        error = "joining into " + out + " gave " + std::to_string(writtenFrames) + " frames instead of " +
+                std::to_string(joined.last - joined.first + 1);
+        unlink(temporary.c_str());
+        return JoinOutcome::failed;
+    }
+    if (rename(temporary.c_str(), out.c_str()) != 0) {
+        error = "cannot rename " + temporary + " to " + out + ": " + strerror(errno);
+        unlink(temporary.c_str());
+        return JoinOutcome::failed;
+    }
+    return JoinOutcome::joined;
+}

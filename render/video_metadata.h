@@ -1,0 +1,45 @@
+// What a video file records about itself: the sequence and its one-line description, the frames
+// it holds out of which range, the encoding, and its chapters, one per script step. Written into
+// the file through ffmpeg's metadata text and read back with ffprobe, so that parts rendered on
+// different machines can be checked before they are joined.
+#pragma once
+
+#include "frame/timeline.h"
+
+#include <string> // Required for: titles, metadata text
+#include <vector> // Required for: chapters
+
+// One chapter: frames numbered as the simulator numbers them, both ends included.
+struct VideoChapter {
+    std::string title; // "Step K"
+    long first;
+    long last;
+};
+
+struct VideoMetadata {
+    int sequence = 0;
+    long first = 0;      // the file's first frame; the video's first picture
+    long last = 0;       // the file's last frame
+    long rangeFirst = 0; // the whole range the file is a part of (its own range when whole)
+    long rangeLast = 0;
+    int width = 0;
+    int height = 0;
+    int fps = 30;
+    std::string encoding; // codec and the settings that must agree for a join by stream copy
+    std::vector<VideoChapter> chapters;
+};
+
+// "Quarnel sequence N: <what it shows>", the title a video of sequence N carries.
+std::string sequenceTitle(int sequence);
+
+// The chapters of the steps that fall in first..last, each cut to the range.
+std::vector<VideoChapter> chaptersInRange(const std::vector<TimelineStep>& timeline, long first, long last);
+
+// ffmpeg's metadata text for `video`: title, the tags that --join reads, and the chapters, timed
+// in frames (time base 1/fps) from the file's first frame.
+std::string metadataText(const VideoMetadata& video);
+
+// Reads a file's metadata with ffprobe. False with `error` set when ffprobe fails or the file was
+// not written by quarnel-render (no sequence and frame range in its tags). `frameCount` receives
+// the number of video frames the file holds, counted from its packets.
+bool probeVideo(const std::string& path, VideoMetadata& video, long& frameCount, std::string& error);

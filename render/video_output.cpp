@@ -1,0 +1,195 @@
+// The video output in its two roles: in a worker, the encoder of one segment, started on the
+// first frame; in the parent, the checks before any work, the join and the segments' removal.
+#include "render/video_output.h"
+
+#include "frame/timeline.h"
+#include "render/video_encoder.h"
+#include "render/video_join.h"
+#include "render/video_metadata.h"
+#include "render/video_tool.h"
+
+#include <algorithm>    // Required for: max
+#include <cerrno>       // Required for: errno, ENOENT
+#include <cstring>      // Required for: strerror
+#include <dirent.h>     // Required for: opendir, readdir
+#include <filesystem>   // Required for: create_directories
+#include <sys/stat.h>   // Required for: stat
+#include <system_error> // Required for: error_code
+#include <unistd.h>     // Required for: access, sysconf, unlink
+
+namespace {
+
+// The folder part of a path ("." when it has none) and the name part.
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string extensionOf(const std::string& path) {
+    return videoContainerOf(path) == VideoContainer::webm ? ".webm" : ".mp4";
+}
+
+// Every segment of `out` and their temporaries begin so.
+std::string segmentPrefix(const std::string& out) {
+    return "." + nameOf(out) + ".segment-";
+}
+
+class VideoOutput final : public FrameOutput {
+  public:
+    explicit VideoOutput(const RenderOptions& options) : options(options) {
+        settings.container = videoContainerOf(options.folder);
+        settings.crf = options.crf;
+        // The cores shared among the workers: a worker's frames take far longer to draw than to
+        // encode, and every encoder of one run gets the same count.
+        const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+        settings.threads = int(std::max(1L, (cores > 0 ? cores : 1) / std::max(1, options.jobs)));
+    }
+    ~VideoOutput() override { encoder.abort(); }
+
+    // In both roles: the folder made, ffmpeg and ffprobe there, the file not a folder.
+    bool begin(long firstFrame, long lastFrame, int pictureWidth, int pictureHeight,
+               std::string& error) override {
+        first = firstFrame;
+        last = lastFrame;
+        width = pictureWidth;
+        height = pictureHeight;
+        next = first;
+        const std::string& out = options.folder;
+        for (const char* tool : {"ffmpeg", "ffprobe"}) {
+            if (!toolInstalled(tool)) {
+                ToolRun missing;
+                missing.startError = ENOENT;
+                error = toolFailure(tool, "writing " + out, missing);
+                return false;
+            }
+        }
+        const std::string folder = folderOf(out);
+        std::error_code made;
+        std::filesystem::create_directories(folder, made);
+        struct stat info;
+        if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            const int reason = made ? made.value() : errno;
+            error = "cannot create the folder " + folder + ": " + strerror(reason != 0 ? reason : ENOTDIR);
+            return false;
+        }
+        if (access(folder.c_str(), W_OK) != 0) {
+            error = "cannot write " + out + ": " + strerror(errno);
+            return false;
+        }
+        if (stat(out.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            error = "cannot write " + out + ": it is a folder";
+            return false;
+        }
+        return true;
+    }
+
+    void partsPlanned(const std::vector<std::pair<long, long>>& parts) override {
+        segments.clear();
+        for (const auto& part : parts) {
+            segments.push_back(videoSegmentName(options.folder, part.first, part.second));
+        }
+    }
+
+    // In a worker: its part's frames, in order; the encoder starts on the first.
+    bool write(long frame, const unsigned char* rgb, std::string& error) override {
+        if (frame != next) {
+            error = "writing " + options.folder + ": frame " + std::to_string(frame) + " came where frame " +
+                    std::to_string(next) + " was due";
+            return false;
+        }
+        if (frame == first && !startSegment(error)) {
+            return false;
+        }
+        if (!encoder.writeFrame(rgb, true, error)) {
+            return false;
+        }
+        next++;
+        return true;
+    }
+
+    // In a worker: the segment made whole. In the parent: the segments joined into the file.
+    bool finish(std::string& error) override {
+        if (next > first) {
+            if (next != last + 1) {
+                error = "writing " + options.folder + ": frames " + std::to_string(next) + " to " +
+                        std::to_string(last) + " were not written";
+                encoder.abort();
+                return false;
+            }
+            return encoder.finish(error);
+        }
+        const SegmentsRange range = {first, last, options.from, options.to};
+        const bool joined = joinVideoParts(options.folder, segments, error, &range) == JoinOutcome::joined;
+        removeSegments();
+        return joined;
+    }
+
+    // In a worker: its encoder stopped and its segment removed. In the parent: every segment and
+    // temporary of this file removed, those of workers that died included.
+    void abort() override {
+        encoder.abort();
+        if (!segments.empty()) {
+            removeSegments();
+        }
+    }
+
+  private:
+    bool startSegment(std::string& error) {
+        VideoMetadata video;
+        video.sequence = options.sequence;
+        video.first = first;
+        video.last = last;
+        video.rangeFirst = first;
+        video.rangeLast = last;
+        video.width = width;
+        video.height = height;
+        video.fps = options.fps;
+        video.chapters = chaptersInRange(sequenceTimeline(options.sequence, last), first, last);
+        return encoder.open(videoSegmentName(options.folder, first, last), video, settings, error,
+                            options.folder + " (frames " + std::to_string(first) + " to " +
+                                std::to_string(last) + ")");
+    }
+
+    void removeSegments() {
+        const std::string folder = folderOf(options.folder);
+        const std::string prefix = segmentPrefix(options.folder);
+        DIR* listing = opendir(folder.c_str());
+        if (listing == nullptr) {
+            return;
+        }
+        std::vector<std::string> doomed;
+        while (const dirent* entry = readdir(listing)) {
+            if (strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) {
+                doomed.push_back(folder + "/" + entry->d_name);
+            }
+        }
+        closedir(listing);
+        for (const std::string& path : doomed) {
+            unlink(path.c_str());
+        }
+    }
+
+    RenderOptions options;
+    VideoSettings settings;
+    VideoEncoder encoder;
+    std::vector<std::string> segments; // the parent's: the workers' segments in frame order
+    long first = 0, last = -1;
+    long next = 0; // the frame due next in a worker
+    int width = 0, height = 0;
+};
+
+} // namespace
+
+std::string videoSegmentName(const std::string& out, long first, long last) {
+    return folderOf(out) + "/" + segmentPrefix(out) + std::to_string(first) + "-" + std::to_string(last) +
+           extensionOf(out);
+}
+
+std::unique_ptr<FrameOutput> makeVideoOutput(const RenderOptions& options) {
+    return std::make_unique<VideoOutput>(options);
+}

@@ -1,0 +1,106 @@
+// quarnel-render against the program's own capture on a real X server: the same frames, the
+// program's kept as BMPs by a stand-in converter that fails, quarnel-render's drawn offscreen
+// without a display.
+// GoogleTest first: Xlib's macros (None, Bool) would break its templates.
+#include <gtest/gtest.h>
+
+#include "tests/realx/capture_support.h"
+
+#include <csignal> // Required for: SIGTERM
+#include <cstdio>  // Required for: snprintf
+
+using namespace capture_support;
+
+namespace {
+
+const std::string renderer = QUARNEL_RENDER;
+
+std::string numbered(const char* pattern, long number) {
+    char name[64];
+    snprintf(name, sizeof name, pattern, number);
+    return name;
+}
+
+// Runs the program on sequence `sequence` capturing from frame 12 (picture 1) until picture
+// `lastPicture` is there, then stops it. The pictures stay BMPs.
+void captureWithTheProgram(const XServer& server, const RunFolder& run, int sequence, int lastPicture) {
+    StandInConverter converter("exit 1");
+    ChildProgram child;
+    ASSERT_TRUE(child.start({program, std::to_string(sequence), "0", "1"}, server.name(), run.path));
+    const std::string last =
+        run.path + "/picsequence_" + std::to_string(sequence) + numbered("/pic_%05ld.bmp", lastPicture);
+    Clock::time_point start = Clock::now();
+    // The picture after the last one is opened only once the last one is complete.
+    const std::string next = numbered("pic_%05ld.bmp opened.", lastPicture + 1);
+    ASSERT_TRUE(child.waitForOutput(next, 120)) << child.output();
+    child.signal(SIGTERM);
+    ASSERT_TRUE(child.wait(60)) << child.output();
+    ASSERT_TRUE(std::filesystem::exists(last)) << secondsSince(start);
+}
+
+// Pixels that differ between two pictures, as ImageMagick counts them.
+long differingPixels(const std::string& a, const std::string& b) {
+    int status = -1;
+    std::string out = runProgram({"compare", "-metric", "AE", a, b, "null:"}, "", "", status);
+    return out.empty() || status > 1 ? -1 : std::stol(out);
+}
+
+TEST(RenderAgainstCapture, Sequence8FramesFastForwardedAreThePicturesTheProgramCaptures) {
+    XServer* server = sharedXvfb();
+    if (server == nullptr) {
+        GTEST_SKIP() << "Xvfb cannot run on this machine";
+    }
+    RunFolder run;
+    captureWithTheProgram(*server, run, 8, 5);
+    // Frames 12 to 16 were pictures 1 to 5; quarnel-render runs frames 1 to 11 with drawing off.
+    int status = -1;
+    std::string out =
+        runProgram({renderer, "8", "--from", "12", "--to", "16", "--format", "bmp", "--jobs", "2"}, "",
+                   run.path, status, 120);
+    ASSERT_EQ(status, 0) << out;
+    out = runProgram({renderer, "8", "--from", "12", "--to", "16", "--jobs", "2"}, "", run.path, status, 120);
+    ASSERT_EQ(status, 0) << out;
+    for (long frame = 12; frame <= 16; frame++) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        const std::string captured = run.path + "/picsequence_8" + numbered("/pic_%05ld.bmp", frame - 11);
+        const std::string rendered = run.path + "/render_8" + numbered("/frame_%05ld", frame);
+        // The BMP is the capture's file byte for byte; the PNG holds the same pixels.
+        EXPECT_TRUE(readFile(rendered + ".bmp") == readFile(captured));
+        EXPECT_EQ(differingPixels(rendered + ".png", captured), 0);
+    }
+}
+
+TEST(RenderAgainstCapture, TheThreeCoilRotorAtALaterFrameIsThePictureTheProgramCaptures) {
+    XServer* server = sharedXvfb();
+    if (server == nullptr) {
+        GTEST_SKIP() << "Xvfb cannot run on this machine";
+    }
+    RunFolder run;
+    // Frames 12 to 30, the rotor turning from the first frame on.
+    captureWithTheProgram(*server, run, 9, 19);
+    int status = -1;
+    std::string out = runProgram(
+        {renderer, "9", "--from", "1", "--to", "30", "--format", "bmp", "--jobs", "1", "--out", "drawn"}, "",
+        run.path, status, 240);
+    ASSERT_EQ(status, 0) << out;
+    out = runProgram(
+        {renderer, "9", "--from", "28", "--to", "30", "--format", "bmp", "--jobs", "1", "--out", "skipped"},
+        "", run.path, status, 120);
+    ASSERT_EQ(status, 0) << out;
+    for (long frame = 12; frame <= 30; frame++) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        const std::string captured = run.path + "/picsequence_9" + numbered("/pic_%05ld.bmp", frame - 11);
+        EXPECT_TRUE(readFile(run.path + "/drawn" + numbered("/frame_%05ld.bmp", frame)) ==
+                    readFile(captured));
+        // Fast-forwarded: Mesa's immediate mode remembers the vertices sent before, and a few
+        // pixels of this heavy scene (depth ties) depend on them; at most 0.01 % may differ.
+        if (frame >= 28) {
+            long differing =
+                differingPixels(run.path + "/skipped" + numbered("/frame_%05ld.bmp", frame), captured);
+            EXPECT_GE(differing, 0);
+            EXPECT_LE(differing, 1920 * 1080 / 10000);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,401 @@
+// Video files from synthetic frames: the encoder on its pipe (frames, size, rate, chapters, title,
+// the temporary name, the failures), and the join of parts with its checks.
+#include "render/video_encoder.h"
+#include "render/video_join.h"
+#include "render/video_metadata.h"
+#include "render/video_tool.h"
+#include "tests/support/child_program.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>    // Required for: setenv, getenv
+#include <filesystem> // Required for: listing the output folder
+#include <fstream>    // Required for: stand-in ffmpeg scripts
+#include <string>     // Required for: paths, errors
+#include <vector>     // Required for: frames, parts
+
+namespace {
+
+constexpr int width = 64;
+constexpr int height = 48;
+
+// Frame F is one flat grey, 3 * F levels, so that its place in a decoded video shows.
+std::vector<unsigned char> greyFrame(long frame) {
+    return std::vector<unsigned char>(size_t(width) * height * 3, static_cast<unsigned char>(3 * frame));
+}
+
+VideoMetadata partOf(long first, long last, long rangeFirst, long rangeLast,
+                     const std::vector<TimelineStep>& timeline) {
+    VideoMetadata video;
+    video.sequence = 8;
+    video.first = first;
+    video.last = last;
+    video.rangeFirst = rangeFirst;
+    video.rangeLast = rangeLast;
+    video.width = width;
+    video.height = height;
+    video.fps = 30;
+    video.chapters = chaptersInRange(timeline, first, last);
+    return video;
+}
+
+// Two steps, as sequence 8 has, over 60 frames.
+const std::vector<TimelineStep> twoSteps = {{1, 1, 20}, {2, 21, 60}};
+
+class VideoFiles : public testing::Test {
+  protected:
+    void SetUp() override { folder = makeTempDir("video"); }
+    void TearDown() override { removeTree(folder); }
+
+    std::string path(const std::string& name) const { return folder + "/" + name; }
+
+    // Encodes frames video.first..video.last into `name`; expects success.
+    void encode(const std::string& name, const VideoMetadata& video, const VideoSettings& settings = {}) {
+        VideoEncoder encoder;
+        std::string error;
+        ASSERT_TRUE(encoder.open(path(name), video, settings, error)) << error;
+        for (long frame = video.first; frame <= video.last; frame++) {
+            ASSERT_TRUE(encoder.writeFrame(greyFrame(frame).data(), false, error)) << error;
+        }
+        ASSERT_TRUE(encoder.finish(error)) << error;
+    }
+
+    // The grey level of every decoded frame of `name`, in order.
+    std::vector<int> decodedGreys(const std::string& name) const {
+        const ToolRun run =
+            runTool({"ffmpeg", "-v", "error", "-i", path(name), "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+        EXPECT_TRUE(toolSucceeded(run)) << run.errors;
+        std::vector<int> greys;
+        const size_t size = size_t(width) * height;
+        for (size_t at = 0; at + size <= run.output.size(); at += size) {
+            greys.push_back(static_cast<unsigned char>(run.output[at + size / 2]));
+        }
+        return greys;
+    }
+
+    // The names in the folder: a failed or finished write leaves no temporary behind.
+    std::vector<std::string> files() const { return folderNames(folder); }
+
+    std::string folder;
+};
+
+// Chapters as "TITLE FIRST LAST" lines, to be compared whole.
+std::vector<std::string> chapterLines(const std::vector<VideoChapter>& chapters) {
+    std::vector<std::string> result;
+    for (const VideoChapter& chapter : chapters) {
+        result.push_back(chapter.title + " " + std::to_string(chapter.first) + " " +
+                         std::to_string(chapter.last));
+    }
+    return result;
+}
+
+// The decoded greys are those of frames first..last, each once, in order; H.264 at the default
+// quality keeps a flat grey within two levels.
+void expectFrames(const std::vector<int>& greys, long first, long last) {
+    ASSERT_EQ(long(greys.size()), last - first + 1);
+    for (long frame = first; frame <= last; frame++) {
+        EXPECT_NEAR(greys[size_t(frame - first)], 3 * frame, 2) << "frame " << frame;
+    }
+}
+
+TEST_F(VideoFiles, AnEncodedVideoHasEveryFrameItsRateChaptersAndTitle) {
+    encode("whole.mp4", partOf(1, 60, 1, 60, twoSteps));
+    EXPECT_EQ(files(), std::vector<std::string>{"whole.mp4"});
+
+    VideoMetadata video;
+    long frameCount = 0;
+    std::string error;
+    ASSERT_TRUE(probeVideo(path("whole.mp4"), video, frameCount, error)) << error;
+    EXPECT_EQ(frameCount, 60);
+    EXPECT_EQ(video.width, width);
+    EXPECT_EQ(video.height, height);
+    EXPECT_EQ(video.fps, 30);
+    EXPECT_EQ(video.sequence, 8);
+    EXPECT_EQ(video.first, 1);
+    EXPECT_EQ(video.last, 60);
+    EXPECT_EQ(video.encoding, "h264 yuv420p crf 18 preset medium closed-gop");
+    EXPECT_EQ(chapterLines(video.chapters), (std::vector<std::string>{"Step 1 1 20", "Step 2 21 60"}));
+    expectFrames(decodedGreys("whole.mp4"), 1, 60);
+
+    // What a player shows: the stream's codec and pixel format, the title, chapter times.
+    const ToolRun run = runTool({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                 "stream=codec_name,pix_fmt:format_tags=title:chapter=start_time", "-of",
+                                 "csv=p=0", path("whole.mp4")});
+    ASSERT_TRUE(toolSucceeded(run)) << run.errors;
+    EXPECT_NE(run.output.find("h264,yuv420p"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("0.000000"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("0.667000"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Quarnel sequence 8: A coil whose charges take a straight shortcut across five "
+                              "windings, marked by golden bands."),
+              std::string::npos)
+        << run.output;
+}
+
+TEST_F(VideoFiles, FramesReadBackBottomRowFirstAreTurnedUpright) {
+    // Rows as OpenGL reads them: the first row given is the picture's bottom row, here white.
+    std::vector<unsigned char> frame(size_t(width) * height * 3, 0);
+    std::fill(frame.begin(), frame.begin() + frame.size() / 2, 255);
+    VideoEncoder encoder;
+    std::string error;
+    ASSERT_TRUE(encoder.open(path("flip.mp4"), partOf(1, 1, 1, 1, {}), {}, error)) << error;
+    ASSERT_TRUE(encoder.writeFrame(frame.data(), true, error)) << error;
+    ASSERT_TRUE(encoder.finish(error)) << error;
+    const ToolRun run =
+        runTool({"ffmpeg", "-v", "error", "-i", path("flip.mp4"), "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+    ASSERT_EQ(run.output.size(), size_t(width) * height);
+    EXPECT_LT(static_cast<unsigned char>(run.output[width * 4]), 20);
+    EXPECT_GT(static_cast<unsigned char>(run.output[width * (height - 4)]), 235);
+}
+
+TEST_F(VideoFiles, PartsJoinInAnyOrderIntoEveryFrameOnceWithTheirStepsMadeWhole) {
+    // Three parts; the second step is cut at frames 40 and 41.
+    encode("part_1.mp4", partOf(1, 25, 1, 60, twoSteps));
+    encode("part_2.mp4", partOf(26, 40, 1, 60, twoSteps));
+    encode("part_3.mp4", partOf(41, 60, 1, 60, twoSteps));
+    std::string error;
+    ASSERT_EQ(JoinOutcome::joined,
+              joinVideoParts(path("joined.mp4"), {path("part_3.mp4"), path("part_1.mp4"), path("part_2.mp4")},
+                             error))
+        << error;
+    expectFrames(decodedGreys("joined.mp4"), 1, 60);
+
+    VideoMetadata video;
+    long frameCount = 0;
+    ASSERT_TRUE(probeVideo(path("joined.mp4"), video, frameCount, error)) << error;
+    EXPECT_EQ(frameCount, 60);
+    EXPECT_EQ(video.first, 1);
+    EXPECT_EQ(video.last, 60);
+    EXPECT_EQ(chapterLines(video.chapters), (std::vector<std::string>{"Step 1 1 20", "Step 2 21 60"}));
+    EXPECT_EQ(files(), (std::vector<std::string>{"joined.mp4", "part_1.mp4", "part_2.mp4", "part_3.mp4"}));
+
+    // The frame times run on without a gap or a doubled time across the joins.
+    const ToolRun run = runTool({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                 "frame=pts", "-of", "csv=p=0", path("joined.mp4")});
+    // Frames with side data (the encoder's own note at each key frame) print a second, empty line.
+    std::vector<std::string> times;
+    for (const std::string& line : lines(run.output)) {
+        if (!line.empty() && line[0] >= '0' && line[0] <= '9') {
+            times.push_back(line);
+        }
+    }
+    ASSERT_EQ(times.size(), 60u);
+    const long step = std::stol(times[1]) - std::stol(times[0]);
+    for (size_t n = 1; n < times.size(); n++) {
+        EXPECT_EQ(std::stol(times[n]) - std::stol(times[n - 1]), step) << "frame " << n + 1;
+    }
+}
+
+TEST_F(VideoFiles, SegmentsOfOneRenderCoverItsFramesAndTheJoinRecordsTheWholeRange) {
+    // A shard's process: frames 61 to 120 of 1 to 240, in two segments that each record only
+    // their own frames.
+    const std::vector<TimelineStep> steps = {{1, 1, 100}, {2, 101, 240}};
+    encode("segment_a.mp4", partOf(61, 90, 61, 90, steps));
+    encode("segment_b.mp4", partOf(91, 120, 91, 120, steps));
+    const SegmentsRange shard = {61, 120, 1, 240};
+    std::string error;
+    ASSERT_EQ(
+        joinVideoParts(path("part_2.mp4"), {path("segment_a.mp4"), path("segment_b.mp4")}, error, &shard),
+        JoinOutcome::joined)
+        << error;
+    VideoMetadata video;
+    long frameCount = 0;
+    ASSERT_TRUE(probeVideo(path("part_2.mp4"), video, frameCount, error)) << error;
+    EXPECT_EQ(frameCount, 60);
+    EXPECT_EQ(video.first, 61);
+    EXPECT_EQ(video.last, 120);
+    EXPECT_EQ(video.rangeFirst, 1);
+    EXPECT_EQ(video.rangeLast, 240);
+    EXPECT_EQ(chapterLines(video.chapters), (std::vector<std::string>{"Step 1 61 100", "Step 2 101 120"}));
+
+    // Segments that leave out a frame of the render's range are refused.
+    const SegmentsRange longer = {61, 121, 1, 240};
+    EXPECT_EQ(joinVideoParts(path("j.mp4"), {path("segment_a.mp4"), path("segment_b.mp4")}, error, &longer),
+              JoinOutcome::refused);
+    EXPECT_NE(error.find("frame 121 of the range 61 to 121 are in no part"), std::string::npos) << error;
+}
+
+TEST_F(VideoFiles, WebmPartsJoinTooAndKeepTheirChapters) {
+    VideoSettings webm;
+    webm.container = VideoContainer::webm;
+    encode("part_1.webm", partOf(1, 30, 1, 60, twoSteps), webm);
+    encode("part_2.webm", partOf(31, 60, 1, 60, twoSteps), webm);
+    std::string error;
+    EXPECT_EQ(joinVideoParts(path("joined.mp4"), {path("part_1.webm"), path("part_2.webm")}, error),
+              JoinOutcome::refused);
+    EXPECT_NE(error.find("are of different containers"), std::string::npos) << error;
+    ASSERT_EQ(JoinOutcome::joined,
+              joinVideoParts(path("joined.webm"), {path("part_1.webm"), path("part_2.webm")}, error))
+        << error;
+    expectFrames(decodedGreys("joined.webm"), 1, 60);
+    VideoMetadata video;
+    long frameCount = 0;
+    ASSERT_TRUE(probeVideo(path("joined.webm"), video, frameCount, error)) << error;
+    EXPECT_EQ(video.encoding, "vp9 yuv420p crf 18 good cpu-used 4");
+    EXPECT_EQ(chapterLines(video.chapters), (std::vector<std::string>{"Step 1 1 20", "Step 2 21 60"}));
+}
+
+TEST_F(VideoFiles, PartsThatDoNotFitTogetherAreRefusedWithTheReason) {
+    encode("a.mp4", partOf(1, 30, 1, 60, twoSteps));
+    encode("b.mp4", partOf(31, 60, 1, 60, twoSteps));
+    encode("overlap.mp4", partOf(25, 60, 1, 60, twoSteps));
+    encode("late.mp4", partOf(41, 60, 1, 60, twoSteps));
+    encode("other_range.mp4", partOf(31, 60, 1, 90, twoSteps));
+    VideoMetadata other = partOf(31, 60, 1, 60, twoSteps);
+    other.sequence = 9;
+    encode("other_sequence.mp4", other);
+    other = partOf(31, 60, 1, 60, twoSteps);
+    other.fps = 25;
+    encode("other_rate.mp4", other);
+    VideoSettings lower;
+    lower.crf = 30;
+    encode("other_quality.mp4", partOf(31, 60, 1, 60, twoSteps), lower);
+    // A part whose file lost its end: its metadata says 31 to 60, it holds 20 frames.
+    {
+        VideoEncoder encoder;
+        std::string error;
+        ASSERT_TRUE(encoder.open(path("short.mp4"), partOf(31, 60, 1, 60, twoSteps), {}, error)) << error;
+        for (long frame = 31; frame <= 50; frame++) {
+            ASSERT_TRUE(encoder.writeFrame(greyFrame(frame).data(), false, error)) << error;
+        }
+        ASSERT_TRUE(encoder.finish(error)) << error;
+    }
+    ASSERT_TRUE(
+        toolSucceeded(runTool({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=30",
+                               "-frames:v", "30", "-pix_fmt", "yuv420p", path("foreign.mp4")})));
+
+    struct Case {
+        std::string out;
+        std::vector<std::string> parts;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"j.mp4",
+         {"a.mp4", "other_sequence.mp4"},
+         "other_sequence.mp4 is of sequence 9, " + path("a.mp4") + " of sequence 8"},
+        {"j.mp4", {"a.mp4", "other_rate.mp4"}, "other_rate.mp4 has 25 frames a second"},
+        {"j.mp4", {"a.mp4", "other_quality.mp4"}, "is encoded as \"h264 yuv420p crf 30"},
+        {"j.mp4", {"a.mp4", "other_range.mp4"}, "other_range.mp4 is a part of frames 1 to 90"},
+        {"j.mp4", {"a.mp4", "overlap.mp4"}, "both hold frames 25 to 30"},
+        {"j.mp4", {"a.mp4", "late.mp4"}, "frames 31 to 40 are in no part"},
+        {"j.mp4", {"a.mp4"}, "frames 31 to 60 of the range 1 to 60 are in no part"},
+        {"j.mp4", {"b.mp4"}, "frames 1 to 30 of the range 1 to 60 are in no part"},
+        {"j.mp4",
+         {"a.mp4", "short.mp4"},
+         "short.mp4 holds 20 frames, its metadata frames 31 to 60: it is incomplete"},
+        {"j.mp4", {"a.mp4", "foreign.mp4"}, "foreign.mp4 was not written by quarnel-render"},
+        {"j.mp4",
+         {"a.mp4", "missing.mp4"},
+         "cannot read " + path("missing.mp4") + ": No such file or directory"},
+        {"j.mp4", {}, "no part given"},
+        {"j.mkv", {"a.mp4", "b.mp4"}, "the name must end in .mp4 or .webm"},
+        {"a.mp4", {"a.mp4", "b.mp4"}, "is both the output and a part"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::vector<std::string> parts;
+        for (const std::string& part : c.parts) {
+            parts.push_back(path(part));
+        }
+        std::string error;
+        EXPECT_EQ(joinVideoParts(path(c.out), parts, error), JoinOutcome::refused);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::exists(path("j.mp4")));
+    }
+    EXPECT_TRUE(std::filesystem::exists(path("a.mp4")));
+}
+
+// A folder on the search path with a stand-in ffmpeg, or none, while it lives.
+class SearchPath {
+  public:
+    explicit SearchPath(const std::string& folder) : saved(getenv("PATH") != nullptr ? getenv("PATH") : "") {
+        setenv("PATH", folder.c_str(), 1);
+    }
+    ~SearchPath() { setenv("PATH", saved.c_str(), 1); }
+
+  private:
+    std::string saved;
+};
+
+TEST_F(VideoFiles, AMissingOrFailingFfmpegIsOneLineWithTheReasonAndLeavesNoFile) {
+    const std::string tools = path("bin");
+    std::filesystem::create_directory(tools);
+    std::string error;
+    {
+        SearchPath only(tools);
+        VideoEncoder encoder;
+        EXPECT_FALSE(encoder.open(path("out.mp4"), partOf(1, 10, 1, 10, twoSteps), {}, error));
+        EXPECT_EQ(error, "ffmpeg is not installed (not found on the search path): install the Debian package "
+                         "ffmpeg");
+        EXPECT_EQ(joinVideoParts(path("out.mp4"), {path("x.mp4")}, error), JoinOutcome::failed);
+        EXPECT_EQ(error,
+                  "ffprobe is not installed (not found on the search path): install the Debian package "
+                  "ffmpeg");
+    }
+    // One that fails at once, as an ffmpeg built without the codec does, and one that stops
+    // part-way after writing some of the file.
+    const std::string failing[] = {
+        "#!/bin/sh\necho \"Unknown encoder 'libx264'\" >&2\nexit 1\n",
+        "#!/bin/sh\nfor last; do :; done\nhead -c 20000 >/dev/null\necho partial > \"$last\"\n"
+        "echo 'No space left on device' >&2\nexit 1\n",
+    };
+    const std::string said[] = {"Unknown encoder 'libx264'", "No space left on device"};
+    for (int n = 0; n < 2; n++) {
+        SCOPED_TRACE(said[n]);
+        {
+            std::ofstream script(tools + "/ffmpeg");
+            script << failing[n];
+        }
+        std::filesystem::permissions(tools + "/ffmpeg", std::filesystem::perms::owner_all);
+        SearchPath only(tools + ":/usr/bin:/bin");
+        VideoEncoder encoder;
+        bool written = encoder.open(path("out.mp4"), partOf(1, 10, 1, 10, twoSteps), {}, error);
+        for (long frame = 1; written && frame <= 10; frame++) {
+            written = encoder.writeFrame(greyFrame(frame).data(), false, error);
+        }
+        if (written) {
+            written = encoder.finish(error);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error, "writing " + path("out.mp4") + " failed (ffmpeg, exit status 1): " + said[n]);
+        EXPECT_EQ(files(), std::vector<std::string>{"bin"});
+    }
+}
+
+TEST_F(VideoFiles, AnOddSizeOrANameWithoutAVideoExtensionIsRefusedBeforeFfmpegStarts) {
+    VideoMetadata odd = partOf(1, 1, 1, 1, {});
+    odd.width = 65;
+    VideoEncoder encoder;
+    std::string error;
+    EXPECT_FALSE(encoder.open(path("odd.mp4"), odd, {}, error));
+    EXPECT_EQ(error,
+              "cannot write " + path("odd.mp4") +
+                  " at 65x48: a video needs an even width and height (its colours are kept at half size)");
+    EXPECT_TRUE(files().empty());
+    EXPECT_EQ(videoContainerOf("a/b.mp4"), VideoContainer::mp4);
+    EXPECT_EQ(videoContainerOf("b.webm"), VideoContainer::webm);
+    EXPECT_EQ(videoContainerOf("frames"), VideoContainer::none);
+    EXPECT_EQ(videoContainerOf("mp4"), VideoContainer::none);
+}
+
+TEST(VideoMetadataText, ChaptersAreCutToTheRangeAndTitlesEscaped) {
+    const std::vector<TimelineStep> steps = {{1, 1, 31}, {2, 32, 432}, {3, 433, 500}};
+    const std::vector<VideoChapter> chapters = chaptersInRange(steps, 20, 40);
+    EXPECT_EQ(chapterLines(chapters), (std::vector<std::string>{"Step 1 20 31", "Step 2 32 40"}));
+    EXPECT_TRUE(chaptersInRange(steps, 501, 600).empty());
+
+    VideoMetadata video = partOf(20, 40, 1, 432, {});
+    video.chapters = chapters;
+    video.encoding = "a=b;c";
+    const std::string text = metadataText(video);
+    EXPECT_NE(text.find("quarnel_frames=20-40\nquarnel_range=1-432\nquarnel_encoding=a\\=b\\;c\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("[CHAPTER]\nTIMEBASE=1/30\nSTART=0\nEND=12\ntitle=Step 1\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("[CHAPTER]\nTIMEBASE=1/30\nSTART=12\nEND=21\ntitle=Step 2\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(sequenceTitle(13), "Quarnel sequence 13: the scene without a sequence.");
+}
+
+} // namespace

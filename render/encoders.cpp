@@ -11,9 +11,10 @@
 
 namespace {
 
-// Fast deflate: frames are mostly flat background, which compresses well at any level, and the
-// encoder must not be what holds the workers back.
-constexpr int pngCompressionLevel = 2;
+// Fast deflate on rows filtered by their left neighbour alone: frames are mostly flat background,
+// which this compresses well, and the encoder must not hold the workers back. At 1920x1080 the
+// adaptive filters and level 2 took about 50 ms a frame, this about 25 ms, for files 1.4 times larger.
+constexpr int pngCompressionLevel = 1;
 
 bool writeAll(FILE* file, const void* data, size_t size) {
     return fwrite(data, 1, size, file) == size;
@@ -33,6 +34,7 @@ bool encodePng(FILE* file, int width, int height, const unsigned char* rgb) {
     }
     png_init_io(png, file);
     png_set_compression_level(png, pngCompressionLevel);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // PNG stores the top row first.

@@ -92,13 +92,13 @@ TEST(RenderAgainstCapture, TheThreeCoilRotorAtALaterFrameIsThePictureTheProgramC
         const std::string captured = run.path + "/picsequence_9" + numbered("/pic_%05ld.bmp", frame - 11);
         EXPECT_TRUE(readFile(run.path + "/drawn" + numbered("/frame_%05ld.bmp", frame)) ==
                     readFile(captured));
-        // Fast-forwarded: Mesa's immediate mode remembers the vertices sent before, and a few
-        // pixels of this heavy scene (depth ties) depend on them; at most 0.01 % may differ.
+        // Fast-forwarded: the cached path draws the geometry from GL memory, so the picture does
+        // not depend on what earlier frames sent. (Mesa's immediate mode remembers the vertices
+        // sent before, and there a few pixels of this heavy scene, depth ties, depend on them.)
         if (frame >= 28) {
             long differing =
                 differingPixels(run.path + "/skipped" + numbered("/frame_%05ld.bmp", frame), captured);
-            EXPECT_GE(differing, 0);
-            EXPECT_LE(differing, 1920 * 1080 / 10000);
+            EXPECT_EQ(differing, 0);
         }
     }
 }

@@ -33,5 +33,9 @@ class FrameOutput {
     virtual void partsPlanned(const std::vector<std::pair<long, long>>& /*parts*/) {}
 };
 
+// Creates `folder` and its parents when missing; false with "cannot create the folder ..." when
+// it is not a folder afterwards.
+bool makeOutputFolder(const std::string& folder, std::string& error);
+
 // The output the options ask for: pictures, or a video when --out names one.
 std::unique_ptr<FrameOutput> makeFrameOutput(const RenderOptions& options);

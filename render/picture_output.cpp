@@ -26,12 +26,7 @@ class PictureOutput final : public FrameOutput {
         last = lastFrame;
         width = pictureWidth;
         height = pictureHeight;
-        std::error_code made;
-        std::filesystem::create_directories(folder, made);
-        struct stat info;
-        if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-            int reason = made ? made.value() : errno;
-            error = "cannot create the folder " + folder + ": " + strerror(reason != 0 ? reason : ENOTDIR);
+        if (!makeOutputFolder(folder, error)) {
             return false;
         }
         // A file made and removed again: the one sure test that pictures can be written here.
@@ -113,6 +108,18 @@ class PictureOutput final : public FrameOutput {
 };
 
 } // namespace
+
+bool makeOutputFolder(const std::string& folder, std::string& error) {
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        int reason = made ? made.value() : errno;
+        error = "cannot create the folder " + folder + ": " + strerror(reason != 0 ? reason : ENOTDIR);
+        return false;
+    }
+    return true;
+}
 
 std::unique_ptr<FrameOutput> makeFrameOutput(const RenderOptions& options) {
     if (options.video) {

@@ -12,7 +12,6 @@
 #include <cerrno>       // Required for: errno, ENOENT
 #include <cstring>      // Required for: strerror
 #include <dirent.h>     // Required for: opendir, readdir
-#include <filesystem>   // Required for: create_directories
 #include <sys/stat.h>   // Required for: stat
 #include <system_error> // Required for: error_code
 #include <unistd.h>     // Required for: access, sysconf, unlink
@@ -69,14 +68,10 @@ class VideoOutput final : public FrameOutput {
             }
         }
         const std::string folder = folderOf(out);
-        std::error_code made;
-        std::filesystem::create_directories(folder, made);
-        struct stat info;
-        if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-            const int reason = made ? made.value() : errno;
-            error = "cannot create the folder " + folder + ": " + strerror(reason != 0 ? reason : ENOTDIR);
+        if (!makeOutputFolder(folder, error)) {
             return false;
         }
+        struct stat info;
         if (access(folder.c_str(), W_OK) != 0) {
             error = "cannot write " + out + ": " + strerror(errno);
             return false;

@@ -147,8 +147,14 @@ GlMatrix glRotationMatrix(float angleDegrees, float x, float y, float z) {
     GlMatrix rotation{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
     float* m = rotation.m;
     auto at = [m](int row, int column) -> float& { return m[column * 4 + row]; };
-    const float s = float(std::sin(double(angleDegrees) * pi / 180.0));
-    const float c = float(std::cos(double(angleDegrees) * pi / 180.0));
+    // A turn by no angle is not multiplied on at all.
+    if (angleDegrees == 0.0f) {
+        return rotation;
+    }
+    // The angle in radians is rounded to single precision before the sine and cosine are taken.
+    const float radians = float(double(angleDegrees) * pi / 180.0);
+    const float s = std::sin(radians);
+    const float c = std::cos(radians);
     // Turns about one coordinate axis are written directly.
     if (x == 0.0f && y == 0.0f && z != 0.0f) {
         at(0, 0) = c;

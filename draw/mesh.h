@@ -32,7 +32,7 @@ struct GlMatrix {
 
 // The matrix glRotatef multiplies on: the turn by `angleDegrees` about (x, y, z), which need not
 // be of unit length, computed in single precision the way the GL does it, its shortcuts for turns
-// about a coordinate axis included. An axis shorter than 1e-4 gives the identity.
+// about a coordinate axis included. No angle, or an axis shorter than 1e-4, gives the identity.
 GlMatrix glRotationMatrix(float angleDegrees, float x, float y, float z);
 
 // The largest number of slices GLU tessellates; more are cut down to this.

@@ -8,10 +8,14 @@
 #include "app/keyboard.h"
 #include "app/window.h"
 #include "draw/backend_gl.h"
+#include "draw/cylinder.h"
+#include "draw/mesh.h"
 #include "scene/scene.h"
 
+#include <GL/gl.h>      // Required for: glRotatef, the matrix read back
 #include <X11/keysym.h> // Required for: XK_F1
 #include <cstdlib>      // Required for: setenv, unsetenv
+#include <cstring>      // Required for: memcmp
 
 namespace {
 
@@ -86,6 +90,40 @@ TEST_F(CachedDrawTest, F1TwiceRebuildsTheCacheAndKeepsThePictures) {
     const CachedDrawStatistics cache = cachedDrawStatistics();
     EXPECT_GT(cache.cachedEntries, 10000u);
     EXPECT_FALSE(cache.fellBack);
+}
+
+// The turn the CPU places shapes with is the GL's own, bit for bit: for the axes of the coordinate
+// planes, and for the tilted axes every cylinder between two points is turned about.
+TEST_F(CachedDrawTest, RotationIsTheGlTurnBitForBit) {
+    openWindow();
+    struct Case {
+        float angle, x, y, z;
+    };
+    std::vector<Case> cases = {{30, 1, 0, 0},   {-75, -1, 0, 0}, {120, 0, 1, 0},           {45, 0, -2, 0},
+                               {-180, 0, 0, 1}, {10, 0, 0, -3},  {89.9f, 3, -4, 0.000001f}};
+    // Segments in all directions, short and long, as the wires and rods have them.
+    for (int i = 0; i < 200; i++) {
+        const float dx = float(i % 7 - 3) * 0.173f, dy = float(i % 5 - 2) * 0.291f;
+        const float dz = float(i % 11 - 5) * 0.0417f * float(1 + i % 3);
+        const CylinderPose pose = cylinderPose(0.1f, -0.2f, 0.3f, 0.1f + dx, -0.2f + dy, 0.3f + dz);
+        cases.push_back({pose.angle, pose.axisX, pose.axisY, pose.axisZ});
+    }
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    int different = 0;
+    for (const Case& c : cases) {
+        glLoadIdentity();
+        glRotatef(c.angle, c.x, c.y, c.z);
+        GLfloat gl[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, gl);
+        const GlMatrix turn = glRotationMatrix(c.angle, c.x, c.y, c.z);
+        if (memcmp(gl, turn.m, sizeof gl) != 0) {
+            ADD_FAILURE() << c.angle << " about " << c.x << " " << c.y << " " << c.z;
+            different++;
+        }
+    }
+    glPopMatrix();
+    EXPECT_EQ(different, 0);
 }
 
 TEST_F(CachedDrawTest, FramesTakeFewDrawCalls) {

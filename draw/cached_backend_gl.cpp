@@ -77,8 +77,11 @@ enum class Arrays { none, cache, stream };
 
 // Kept shapes that are no longer drawn are dropped once they outweigh the drawn ones this long.
 constexpr long staleFrameLimit = 60;
-// Indices streamed or staged at most before they go to GL: about 4 MiB of them and their vertices.
-constexpr size_t batchIndexLimit = size_t(1) << 20;
+// Indices streamed or staged at most before they go to GL: 1 MiB of them and about 2 MiB of their
+// vertices. The memory stays small; a frame of new shapes takes a few more draw calls.
+constexpr size_t batchIndexLimit = size_t(1) << 18;
+// Scratch meshes holding more than this many indices beyond what a frame needed are given back.
+constexpr size_t scratchSlackIndices = size_t(1) << 16;
 constexpr size_t staleSlackIndices = size_t(1) << 20;
 
 class CachedGlBackend final : public DrawBackend {
@@ -106,6 +109,7 @@ class CachedGlBackend final : public DrawBackend {
         releaseArrays();
         keepShapesDrawnTwice();
         dropStaleShapes();
+        releaseScratch();
         lastFrame = counts;
         lastFrame.cachedBytes = cachedBytes();
         lastFrame.cachedEntries = shapes.size();
@@ -237,16 +241,18 @@ class CachedGlBackend final : public DrawBackend {
             counts.cachedShapes++;
         } else {
             const uint32_t first = uint32_t(stream.indices.size());
+            const size_t verticesBefore = stream.vertices.size();
             const uint32_t count = uint32_t(tessellate(stream));
             addRun(true, first, count);
             counts.streamedShapes++;
             if (streamedNow.insert(key).second) {
-                streamedNowInOrder.push_back(key);
+                streamedNowInOrder.push_back({key, stream.vertices.size() - verticesBefore, count});
             }
         }
         if (isSphere) {
             leaveSphereState();
         }
+        streamPeakIndices = std::max(streamPeakIndices, stream.indices.size());
         // A frame whose shapes are all new (the first ones) is drawn in parts: the memory it
         // streams from stays small.
         if (stream.indices.size() >= batchIndexLimit) {
@@ -397,7 +403,19 @@ class CachedGlBackend final : public DrawBackend {
     void keepShapesDrawnTwice() {
         std::vector<std::pair<ShapeKey, CachedShape>> kept;
         staged.clear();
-        for (const ShapeKey& key : streamedNowInOrder) {
+        // Room for all of them at once: the buffers grow once, by what they take.
+        size_t vertices = 0, indices = 0;
+        for (const StreamedShape& shape : streamedNowInOrder) {
+            if (streamedBefore.count(shape.key) != 0 && shapes.count(shape.key) == 0) {
+                vertices += shape.vertices;
+                indices += shape.indices;
+            }
+        }
+        if (indices > 0 && usable() && !reserveFor(vertices, indices)) {
+            fallBack("out of GL memory");
+        }
+        for (const StreamedShape& shape : streamedNowInOrder) {
+            const ShapeKey& key = shape.key;
             if (!usable()) {
                 break;
             }
@@ -488,13 +506,30 @@ class CachedGlBackend final : public DrawBackend {
         return true;
     }
 
-    // Room for `more` bytes after the `used` ones: a buffer twice as large when it is full, the
-    // old contents copied over inside GL memory.
-    bool reserve(GLuint& buffer, size_t& capacity, size_t used, size_t more) {
+    // Room in both buffers for this many more vertices and indices, and an eighth more for the
+    // few shapes later frames add.
+    bool reserveFor(size_t vertices, size_t indices) {
+        const size_t vertexBytes = vertices * sizeof(MeshVertex), indexBytes = indices * sizeof(uint32_t);
+        if (byteLimit != 0 && cachedBytes() + vertexBytes + indexBytes > byteLimit) {
+            return true; // the upload says why it cannot be kept
+        }
+        releaseArrays();
+        for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; i++) {
+        }
+        return reserve(vertexBuffer, vertexCapacity, vertexFill * sizeof(MeshVertex), vertexBytes,
+                       vertexBytes + vertexBytes / 8) &&
+               reserve(indexBuffer, indexCapacity, indexFill * sizeof(uint32_t), indexBytes,
+                       indexBytes + indexBytes / 8);
+    }
+
+    // Room for `more` bytes after the `used` ones, `wanted` if it is more: a buffer twice as large
+    // when it is full, the old contents copied over inside GL memory.
+    bool reserve(GLuint& buffer, size_t& capacity, size_t used, size_t more, size_t wanted = 0) {
         if (used + more <= capacity) {
             return true;
         }
-        size_t grown = std::max(std::max(capacity * 2, used + more), size_t(1) << 20);
+        size_t grown = wanted != 0 ? used + std::max(more, wanted)
+                                   : std::max(std::max(capacity * 2, used + more), size_t(1) << 20);
         if (byteLimit != 0) {
             grown = std::min(grown, std::max(byteLimit, used + more));
         }
@@ -531,6 +566,18 @@ class CachedGlBackend final : public DrawBackend {
             releaseArrays();
             deleteBuffers();
             forgetGlObjects();
+        }
+    }
+
+    // The first frames stream and stage every shape; later ones only the moving few. Memory
+    // kept for more than the last frame needed goes back, so that it is not held for the run.
+    void releaseScratch() {
+        if (stream.indices.capacity() > 2 * streamPeakIndices + scratchSlackIndices) {
+            stream = Mesh{};
+        }
+        streamPeakIndices = 0;
+        if (staged.indices.capacity() > scratchSlackIndices) {
+            staged = Mesh{};
         }
     }
 
@@ -588,15 +635,21 @@ class CachedGlBackend final : public DrawBackend {
     long frame = 0;
     std::vector<Run> runs; // gathered under the state in force
     bool sphereStateInForce =
-        false;   // filled polygons, no blending, depth test, white: as a sphere leaves them
-    Mesh stream; // shapes not kept, tessellated for this frame
-    Mesh staged; // shapes about to be kept
+        false;                    // filled polygons, no blending, depth test, white: as a sphere leaves them
+    Mesh stream;                  // shapes not kept, tessellated for this frame
+    size_t streamPeakIndices = 0; // the most indices the stream held at once this frame
+    Mesh staged;                  // shapes about to be kept
     std::vector<GLsizei> drawCounts;
     std::vector<const void*> drawOffsets;
     Arrays arrays = Arrays::none;
     std::unordered_set<ShapeKey, ShapeKeyHash> streamedNow, streamedBefore;
-    std::vector<ShapeKey> streamedNowInOrder; // in drawing order, so that kept shapes lie in it
-    size_t drawnCachedIndices = 0;            // indices of kept shapes this frame drew
+    // A shape streamed this frame, with what it took of the stream.
+    struct StreamedShape {
+        ShapeKey key;
+        size_t vertices, indices;
+    };
+    std::vector<StreamedShape> streamedNowInOrder; // in drawing order, so that kept shapes lie in it
+    size_t drawnCachedIndices = 0;                 // indices of kept shapes this frame drew
     // The shapes of this frame's calls and of the last frame's, in call order (null: not kept). The
     // table's entries stay where they are until it is cleared, which clears these too.
     std::vector<std::pair<ShapeKey, CachedShape*>> currentCalls, previousCalls;

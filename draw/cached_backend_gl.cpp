@@ -1,6 +1,9 @@
 // The cached OpenGL back end: every cylinder and sphere tessellated once into one vertex buffer and
-// one index buffer in GL memory, keyed by its arguments, and drawn in as few calls as the frame's
-// state changes allow. The context's coming and going builds and frees what it keeps.
+// one index buffer in GL memory, keyed by its arguments and the model-view matrix it is drawn
+// under, and drawn in as few calls as the frame's state changes allow. Shapes are handed over
+// already carried through the GL's vertex arithmetic to their clip coordinates (see ClipView), so
+// that the GL rasterises and lights what the immediate path would have it rasterise and light.
+// The context's coming and going builds and frees what it keeps.
 #include "draw/backend_gl.h"
 
 #include "draw/mesh.h"
@@ -10,6 +13,7 @@
 #include <GL/gl.h>       // Required for: fixed-function OpenGL
 #include <GL/glext.h>    // Required for: buffer objects, glMultiDrawElements, glCopyBufferSubData
 #include <algorithm>     // Required for: max, min
+#include <cstddef>       // Required for: offsetof
 #include <cstdint>       // Required for: uint32_t
 #include <cstdio>        // Required for: printf
 #include <cstring>       // Required for: memcpy, memcmp
@@ -20,22 +24,20 @@
 namespace {
 
 // --- Shapes by their arguments ---
-// The bits of a call's arguments: two calls with the same key give the same triangles.
+// The bits of a call's arguments and of the model-view matrix it is drawn under: two calls with the
+// same key give the same triangles.
+constexpr int shapeArgumentWords = 12;
 struct ShapeKey {
-    uint32_t word[12];
+    uint32_t word[shapeArgumentWords + 16];
+    size_t hash; // of the words, worked out once
 
-    bool operator==(const ShapeKey& other) const { return memcmp(word, other.word, sizeof word) == 0; }
+    bool operator==(const ShapeKey& other) const {
+        return hash == other.hash && memcmp(word, other.word, sizeof word) == 0;
+    }
 };
 
 struct ShapeKeyHash {
-    size_t operator()(const ShapeKey& key) const {
-        // FNV-1a over the words.
-        uint64_t hash = 1469598103934665603ull;
-        for (uint32_t word : key.word) {
-            hash = (hash ^ word) * 1099511628211ull;
-        }
-        return size_t(hash ^ (hash >> 29));
-    }
+    size_t operator()(const ShapeKey& key) const { return key.hash; }
 };
 
 uint32_t bitsOf(float value) {
@@ -44,17 +46,33 @@ uint32_t bitsOf(float value) {
     return bits;
 }
 
-ShapeKey cylinderKey(float x1, float y1, float z1, float x2, float y2, float z2, float baseRadius,
-                     float topRadius, int slices, int caps) {
-    return {{1, bitsOf(x1), bitsOf(y1), bitsOf(z1), bitsOf(x2), bitsOf(y2), bitsOf(z2), bitsOf(baseRadius),
-             bitsOf(topRadius), uint32_t(slices), uint32_t(caps), 0}};
+ShapeKey withModelView(ShapeKey key, const GlMatrix& modelView) {
+    memcpy(&key.word[shapeArgumentWords], modelView.m, sizeof modelView.m);
+    // FNV-1a over the words.
+    uint64_t hash = 1469598103934665603ull;
+    for (uint32_t word : key.word) {
+        hash = (hash ^ word) * 1099511628211ull;
+    }
+    key.hash = size_t(hash ^ (hash >> 29));
+    return key;
 }
 
-ShapeKey sphereKey(float x, float y, float z, double sphereRadius, int slices, int stacks) {
+ShapeKey cylinderKey(const GlMatrix& modelView, float x1, float y1, float z1, float x2, float y2, float z2,
+                     float baseRadius, float topRadius, int slices, int caps) {
+    return withModelView({{1, bitsOf(x1), bitsOf(y1), bitsOf(z1), bitsOf(x2), bitsOf(y2), bitsOf(z2),
+                           bitsOf(baseRadius), bitsOf(topRadius), uint32_t(slices), uint32_t(caps), 0},
+                          0},
+                         modelView);
+}
+
+ShapeKey sphereKey(const GlMatrix& modelView, float x, float y, float z, double sphereRadius, int slices,
+                   int stacks) {
     uint32_t radius[2];
     memcpy(radius, &sphereRadius, sizeof radius);
-    return {{2, bitsOf(x), bitsOf(y), bitsOf(z), radius[0], radius[1], uint32_t(slices), uint32_t(stacks), 0,
-             0, 0, 0}};
+    return withModelView({{2, bitsOf(x), bitsOf(y), bitsOf(z), radius[0], radius[1], uint32_t(slices),
+                           uint32_t(stacks), 0, 0, 0, 0},
+                          0},
+                         modelView);
 }
 
 // A shape kept in GL memory: its triangles' place in the index buffer.
@@ -64,6 +82,11 @@ struct CachedShape {
     uint32_t vertexCount;
     long lastFrame; // the last frame that drew it
 };
+
+// What becomes of a shape not wholly inside the view volume: nothing when it lies wholly beyond
+// one side (the GL would clip all of it away), the immediate way when it crosses a side (where the
+// GL clips, only the immediate path's own calls give its pixels).
+enum class Verdict { unseen, edge };
 
 // A stretch of triangles to draw: from the index buffer in GL memory, or from the streamed mesh.
 struct Run {
@@ -80,6 +103,8 @@ constexpr long staleFrameLimit = 60;
 // Indices streamed or staged at most before they go to GL: 1 MiB of them and about 2 MiB of their
 // vertices. The memory stays small; a frame of new shapes takes a few more draw calls.
 constexpr size_t batchIndexLimit = size_t(1) << 18;
+// Shapes outside the view volume remembered at most.
+constexpr size_t verdictLimit = size_t(1) << 16;
 // Scratch meshes holding more than this many indices beyond what a frame needed are given back.
 constexpr size_t scratchSlackIndices = size_t(1) << 16;
 constexpr size_t staleSlackIndices = size_t(1) << 20;
@@ -93,6 +118,7 @@ class CachedGlBackend final : public DrawBackend {
     void beginFrame() override {
         forward();
         immediate.beginFrame();
+        modelViewKnown = false;
         sphereStateInForce = false;
         // Whoever drew on the context since may have changed light 1: it is given again.
         colorApplied = false;
@@ -110,6 +136,10 @@ class CachedGlBackend final : public DrawBackend {
         keepShapesDrawnTwice();
         dropStaleShapes();
         releaseScratch();
+        // A moving view finds new shapes outside every frame: the table is not let grow with it.
+        if (verdicts.size() > verdictLimit) {
+            verdicts.clear();
+        }
         lastFrame = counts;
         lastFrame.cachedBytes = cachedBytes();
         lastFrame.cachedEntries = shapes.size();
@@ -117,6 +147,7 @@ class CachedGlBackend final : public DrawBackend {
         counts = CachedDrawStatistics{};
         frame++;
         immediate.endFrame();
+        modelViewKnown = false;
         sphereStateInForce = false;
         lastFrame.forwardedCalls++;
     }
@@ -124,14 +155,17 @@ class CachedGlBackend final : public DrawBackend {
     void loadIdentity() override {
         forward();
         immediate.loadIdentity();
+        modelViewKnown = false;
     }
     void translate(float x, float y, float z) override {
         forward();
         immediate.translate(x, y, z);
+        modelViewKnown = false;
     }
     void rotate(float angle, float x, float y, float z) override {
         forward();
         immediate.rotate(angle, x, y, z);
+        modelViewKnown = false;
     }
     void pushMatrix() override {
         forward();
@@ -140,6 +174,7 @@ class CachedGlBackend final : public DrawBackend {
     void popMatrix() override {
         forward();
         immediate.popMatrix();
+        modelViewKnown = false;
     }
 
     // Only noted: light 1 gets the colour when something is drawn in it.
@@ -161,31 +196,38 @@ class CachedGlBackend final : public DrawBackend {
     }
 
     void sphere(float x, float y, float z, double sphereRadius, int slices, int stacks) override {
-        if (!usable()) {
+        if (!usable() || !placeable()) {
             forward();
             immediate.sphere(x, y, z, sphereRadius, slices, stacks);
             return;
         }
-        drawShape(sphereKey(x, y, z, sphereRadius, slices, stacks), true,
-                  [&](Mesh& mesh) { return appendSphereMesh(mesh, x, y, z, sphereRadius, slices, stacks); });
+        drawShape(
+            sphereKey(view.modelView, x, y, z, sphereRadius, slices, stacks), true,
+            [&](Mesh& mesh) { return appendSphereMesh(mesh, view, x, y, z, sphereRadius, slices, stacks); },
+            [&] { immediate.sphere(x, y, z, sphereRadius, slices, stacks); });
     }
 
     void cylinder(float x1, float y1, float z1, float x2, float y2, float z2, float baseRadius,
                   float topRadius, int slices, int caps) override {
-        if (!usable()) {
+        if (!usable() || !placeable()) {
             forward();
             immediate.cylinder(x1, y1, z1, x2, y2, z2, baseRadius, topRadius, slices, caps);
             return;
         }
         drawShape(
-            cylinderKey(x1, y1, z1, x2, y2, z2, baseRadius, topRadius, slices, caps), false, [&](Mesh& mesh) {
-                return appendCylinderMesh(mesh, x1, y1, z1, x2, y2, z2, baseRadius, topRadius, slices, caps);
-            });
+            cylinderKey(view.modelView, x1, y1, z1, x2, y2, z2, baseRadius, topRadius, slices, caps), false,
+            [&](Mesh& mesh) {
+                return appendCylinderMesh(mesh, view, x1, y1, z1, x2, y2, z2, baseRadius, topRadius, slices,
+                                          caps);
+            },
+            [&] { immediate.cylinder(x1, y1, z1, x2, y2, z2, baseRadius, topRadius, slices, caps); });
     }
 
     void resize(unsigned width, unsigned height, int ortho) override {
         forward();
         immediate.resize(width, height, ortho);
+        projectionKnown = false;
+        modelViewKnown = false;
     }
 
     bool readPixels(int& width, int& height, std::vector<unsigned char>& rgb) override {
@@ -198,6 +240,8 @@ class CachedGlBackend final : public DrawBackend {
         forgetGlObjects();
         contextReady = true;
         failed = false;
+        projectionKnown = false;
+        modelViewKnown = false;
         // The fixed state gives light 1 white in all three parts.
         requestedColor = lightWhite1;
         colorApplied = false;
@@ -222,13 +266,63 @@ class CachedGlBackend final : public DrawBackend {
     // --- Drawing ---
     bool usable() const { return contextReady && !failed; }
 
+    // The clip view of the projection in force, with the model-view matrix in force, read from
+    // the GL when a matrix call may have changed them. A projection the view cannot be made for
+    // has its frames drawn the immediate way. Shapes kept for another projection are dropped.
+    bool placeable() {
+        if (!projectionKnown) {
+            flush();
+            GlMatrix projection;
+            glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
+            counts.cacheCalls++;
+            if (memcmp(projection.m, view.projection.m, sizeof projection.m) != 0 || !viewUsable) {
+                releaseArrays();
+                deleteBuffers();
+                forgetGlObjects();
+                viewUsable = makeClipView(projection, view);
+                view.projection = projection;
+                modelViewKnown = false;
+            }
+            projectionKnown = true;
+        }
+        if (!viewUsable) {
+            return false;
+        }
+        if (!modelViewKnown) {
+            glGetFloatv(GL_MODELVIEW_MATRIX, view.modelView.m);
+            counts.cacheCalls++;
+            modelViewKnown = true;
+        }
+        return true;
+    }
+
     // Every seam call that is not a shape: what is gathered is drawn first, in order.
     void forward() {
         flush();
         counts.forwardedCalls++;
     }
 
-    template <typename Tessellate> void drawShape(const ShapeKey& key, bool isSphere, Tessellate tessellate) {
+    // A shape found not wholly inside the view volume before: left out, or drawn the immediate way
+    // after what is gathered. False for a shape not known to be outside.
+    template <typename DrawImmediately>
+    bool drawOutside(const ShapeKey& key, DrawImmediately drawImmediately) {
+        auto verdict = verdicts.find(key);
+        if (verdict == verdicts.end()) {
+            return false;
+        }
+        if (verdict->second == Verdict::unseen) {
+            counts.unseenShapes++;
+        } else {
+            flush();
+            drawImmediately();
+            counts.edgeShapes++;
+        }
+        return true;
+    }
+
+    template <typename Tessellate, typename DrawImmediately>
+    void drawShape(const ShapeKey& key, bool isSphere, Tessellate tessellate,
+                   DrawImmediately drawImmediately) {
         applyColor();
         CachedShape* kept = findKept(key);
         if (kept != nullptr) {
@@ -239,14 +333,23 @@ class CachedGlBackend final : public DrawBackend {
             }
             addRun(false, shape.firstIndex, shape.indexCount);
             counts.cachedShapes++;
-        } else {
+        } else if (!drawOutside(key, drawImmediately)) {
             const uint32_t first = uint32_t(stream.indices.size());
             const size_t verticesBefore = stream.vertices.size();
+            stream.outsideAny = 0;
+            stream.outsideAll = ~0u;
             const uint32_t count = uint32_t(tessellate(stream));
-            addRun(true, first, count);
-            counts.streamedShapes++;
-            if (streamedNow.insert(key).second) {
-                streamedNowInOrder.push_back({key, stream.vertices.size() - verticesBefore, count});
+            if (stream.outsideAny != 0) {
+                stream.vertices.resize(verticesBefore);
+                stream.indices.resize(first);
+                verdicts.emplace(key, stream.outsideAll != 0 ? Verdict::unseen : Verdict::edge);
+                drawOutside(key, drawImmediately);
+            } else {
+                addRun(true, first, count);
+                counts.streamedShapes++;
+                if (streamedNow.insert(key).second) {
+                    streamedNowInOrder.push_back({key, stream.vertices.size() - verticesBefore, count});
+                }
             }
         }
         if (isSphere) {
@@ -312,23 +415,21 @@ class CachedGlBackend final : public DrawBackend {
             stream.clear();
             return;
         }
+        // The positions are clip coordinates scaled for the clip view's model-view matrix.
+        glPushMatrix();
+        glLoadMatrixf(view.clipModelView.m);
+        counts.cacheCalls += 2;
         for (size_t i = 0; i < runs.size();) {
-            if (runs[i].streamed) {
-                pointArraysAt(Arrays::stream);
-                glDrawElements(GL_TRIANGLES, GLsizei(runs[i].indexCount), GL_UNSIGNED_INT,
-                               stream.indices.data() + runs[i].firstIndex);
-                countDraw();
-                i++;
-                continue;
-            }
-            pointArraysAt(Arrays::cache);
+            // Neighbouring runs of one kind in one call: indices in the buffer, or in memory.
+            const bool streamed = runs[i].streamed;
+            pointArraysAt(streamed ? Arrays::stream : Arrays::cache);
+            const char* indexBase = streamed ? reinterpret_cast<const char*>(stream.indices.data()) : nullptr;
             size_t end = i;
             drawCounts.clear();
             drawOffsets.clear();
-            for (; end < runs.size() && !runs[end].streamed; end++) {
+            for (; end < runs.size() && runs[end].streamed == streamed; end++) {
                 drawCounts.push_back(GLsizei(runs[end].indexCount));
-                drawOffsets.push_back(
-                    reinterpret_cast<const void*>(size_t(runs[end].firstIndex) * sizeof(uint32_t)));
+                drawOffsets.push_back(indexBase + size_t(runs[end].firstIndex) * sizeof(uint32_t));
             }
             if (drawCounts.size() == 1) {
                 glDrawElements(GL_TRIANGLES, drawCounts[0], GL_UNSIGNED_INT, drawOffsets[0]);
@@ -339,6 +440,8 @@ class CachedGlBackend final : public DrawBackend {
             countDraw();
             i = end;
         }
+        glPopMatrix();
+        counts.cacheCalls++;
         runs.clear();
         stream.clear();
     }
@@ -373,15 +476,26 @@ class CachedGlBackend final : public DrawBackend {
                 counts.cacheCalls += 2;
             }
             // The streamed mesh may have moved since the last draw: always pointed at afresh.
-            glInterleavedArrays(GL_N3F_V3F, 0, stream.vertices.data());
-            counts.cacheCalls++;
+            pointAt(reinterpret_cast<const char*>(stream.vertices.data()));
         } else if (arrays != Arrays::cache) {
             glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-            glInterleavedArrays(GL_N3F_V3F, 0, nullptr);
-            counts.cacheCalls += 3;
+            counts.cacheCalls += 2;
+            pointAt(nullptr);
         }
         arrays = target;
+    }
+
+    // Four coordinates and a normal a vertex, from `base` (an offset in the bound buffer, or memory).
+    void pointAt(const char* base) {
+        if (arrays == Arrays::none) {
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glEnableClientState(GL_NORMAL_ARRAY);
+            counts.cacheCalls += 2;
+        }
+        glVertexPointer(4, GL_FLOAT, GLsizei(sizeof(MeshVertex)), base + offsetof(MeshVertex, position));
+        glNormalPointer(GL_FLOAT, GLsizei(sizeof(MeshVertex)), base + offsetof(MeshVertex, normal));
+        counts.cacheCalls += 2;
     }
 
     // Leaves the arrays as the immediate path finds them: off, no buffer bound.
@@ -425,9 +539,10 @@ class CachedGlBackend final : public DrawBackend {
             const uint32_t firstVertex = uint32_t(staged.vertices.size());
             const uint32_t firstIndex = uint32_t(staged.indices.size());
             tessellateKey(key, staged);
-            kept.push_back({key,
-                            {uint32_t(indexFill + firstIndex), uint32_t(staged.indices.size() - firstIndex),
-                             uint32_t(staged.vertices.size() - firstVertex), frame}});
+            const CachedShape entry{uint32_t(indexFill + firstIndex),
+                                    uint32_t(staged.indices.size() - firstIndex),
+                                    uint32_t(staged.vertices.size() - firstVertex), frame};
+            kept.push_back({key, entry});
             // Uploaded in parts, so that the copy in this process's memory stays small.
             if (staged.indices.size() >= batchIndexLimit) {
                 keepStaged(kept);
@@ -452,19 +567,23 @@ class CachedGlBackend final : public DrawBackend {
         staged.clear();
     }
 
-    // The key holds every argument, so the shape can be made again from it alone.
-    static void tessellateKey(const ShapeKey& key, Mesh& mesh) {
+    // The key holds every argument and the model-view matrix, so the shape can be made again from
+    // it alone, under the clip view in force.
+    void tessellateKey(const ShapeKey& key, Mesh& mesh) const {
         float value[9];
         for (int i = 0; i < 9; i++) {
             memcpy(&value[i], &key.word[i + 1], sizeof(float));
         }
+        ClipView shapeView = view;
+        memcpy(shapeView.modelView.m, &key.word[shapeArgumentWords], sizeof shapeView.modelView.m);
         if (key.word[0] == 1) {
-            appendCylinderMesh(mesh, value[0], value[1], value[2], value[3], value[4], value[5], value[6],
-                               value[7], int(key.word[9]), int(key.word[10]));
+            appendCylinderMesh(mesh, shapeView, value[0], value[1], value[2], value[3], value[4], value[5],
+                               value[6], value[7], int(key.word[9]), int(key.word[10]));
         } else {
             double radius;
             memcpy(&radius, &key.word[4], sizeof radius);
-            appendSphereMesh(mesh, value[0], value[1], value[2], radius, int(key.word[6]), int(key.word[7]));
+            appendSphereMesh(mesh, shapeView, value[0], value[1], value[2], radius, int(key.word[6]),
+                             int(key.word[7]));
         }
     }
 
@@ -606,6 +725,7 @@ class CachedGlBackend final : public DrawBackend {
         vertexCapacity = indexCapacity = 0;
         vertexFill = indexFill = 0;
         shapes.clear();
+        verdicts.clear();
         streamedBefore.clear();
         streamedNow.clear();
         streamedNowInOrder.clear();
@@ -630,6 +750,8 @@ class CachedGlBackend final : public DrawBackend {
     size_t vertexCapacity = 0, indexCapacity = 0; // bytes
     size_t vertexFill = 0, indexFill = 0;         // vertices, indices
     std::unordered_map<ShapeKey, CachedShape, ShapeKeyHash> shapes;
+    // Shapes found not wholly inside the view volume, and what becomes of them.
+    std::unordered_map<ShapeKey, Verdict, ShapeKeyHash> verdicts;
 
     // The frame in progress.
     long frame = 0;
@@ -655,6 +777,12 @@ class CachedGlBackend final : public DrawBackend {
     std::vector<std::pair<ShapeKey, CachedShape*>> currentCalls, previousCalls;
     size_t callCursor = 0;
     long staleFrames = 0;
+
+    // Where shapes are placed: the clip view of the projection in force and the model-view matrix.
+    ClipView view = plainView();
+    bool viewUsable = false;      // a clip view could be made for the projection
+    bool projectionKnown = false; // read since the last change of the projection
+    bool modelViewKnown = false;  // read since the last matrix call
 
     // Light 1: the colour asked for, and the one GL has.
     ColorRGBA requestedColor = lightWhite1;

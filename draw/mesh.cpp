@@ -1,12 +1,15 @@
 // Triangle meshes of the cylinder and the sphere. The cylinder's numbers follow GLU's own
 // arithmetic step by step (single-precision caches from double expressions), so that the vertices
-// are the ones GLU sends; only the placement by the pose is new.
+// are the ones GLU sends; the matrices and the vertex stage follow the GL's single-precision
+// arithmetic, product by product and sum by sum in the GL's order. The build keeps the compiler
+// from fusing any of those multiplications and additions.
 #include "draw/mesh.h"
 
 #include "draw/cylinder.h"
 #include "draw/sphere.h"
 
-#include <cmath> // Required for: sin, cos, sqrt, sqrtf
+#include <cmath>   // Required for: sin, cos, sqrt, nextafter, fabs
+#include <cstring> // Required for: memcpy
 
 namespace {
 
@@ -15,47 +18,72 @@ constexpr double pi = 3.14159265358979323846;
 // Which way GLU's quadric faces: normals outward or inward, and the order of a disk's rim.
 enum class Facing { outside, inside };
 
-// Column-major product a * b in double, for placing vertices with as little rounding as may be.
-struct PlaceMatrix {
-    double m[16];
-};
-
-PlaceMatrix placeProduct(const PlaceMatrix& a, const GlMatrix& b) {
-    PlaceMatrix product{};
-    for (int column = 0; column < 4; column++) {
-        for (int row = 0; row < 4; row++) {
-            double sum = 0;
-            for (int k = 0; k < 4; k++) {
-                sum += a.m[k * 4 + row] * double(b.m[column * 4 + k]);
-            }
-            product.m[column * 4 + row] = sum;
+// The GL's product a * b: the general one, and the one it takes when neither matrix has more than
+// turns and shifts (the bottom row left as 0 0 0 1), term by term in the same order.
+GlMatrix glProduct(const GlMatrix& a, const GlMatrix& b) {
+    GlMatrix p{};
+    for (int i = 0; i < 4; i++) {
+        const float ai0 = a.m[i], ai1 = a.m[4 + i], ai2 = a.m[8 + i], ai3 = a.m[12 + i];
+        for (int j = 0; j < 4; j++) {
+            p.m[j * 4 + i] =
+                ai0 * b.m[j * 4] + ai1 * b.m[j * 4 + 1] + ai2 * b.m[j * 4 + 2] + ai3 * b.m[j * 4 + 3];
         }
     }
-    return product;
+    return p;
 }
 
-GlMatrix translationMatrix(float x, float y, float z) {
-    GlMatrix t{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1}};
-    return t;
-}
-
-PlaceMatrix identityPlace() {
-    PlaceMatrix identity{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
-    return identity;
-}
-
-// Appends one vertex: the local position through the whole matrix, the local normal through its
-// turn alone (the matrices here are turns and shifts, whose inverse transpose is the turn).
-void appendPlaced(Mesh& mesh, const PlaceMatrix& place, const float normal[3], const float position[3]) {
-    MeshVertex vertex{};
-    for (int row = 0; row < 3; row++) {
-        vertex.normal[row] =
-            float(place.m[row] * normal[0] + place.m[4 + row] * normal[1] + place.m[8 + row] * normal[2]);
-        vertex.position[row] = float(place.m[row] * position[0] + place.m[4 + row] * position[1] +
-                                     place.m[8 + row] * position[2] + place.m[12 + row]);
+GlMatrix glAffineProduct(const GlMatrix& a, const GlMatrix& b) {
+    GlMatrix p{};
+    for (int i = 0; i < 3; i++) {
+        const float ai0 = a.m[i], ai1 = a.m[4 + i], ai2 = a.m[8 + i], ai3 = a.m[12 + i];
+        for (int j = 0; j < 3; j++) {
+            p.m[j * 4 + i] = ai0 * b.m[j * 4] + ai1 * b.m[j * 4 + 1] + ai2 * b.m[j * 4 + 2];
+        }
+        p.m[12 + i] = ai0 * b.m[12] + ai1 * b.m[13] + ai2 * b.m[14] + ai3;
     }
-    mesh.vertices.push_back(vertex);
+    p.m[15] = 1;
+    return p;
 }
+
+// Where the GL's vertex stage takes one vertex of a shape drawn under `shape` (the model-view
+// matrix at the vertex) with the projection `clip` (projection times that matrix): the clip
+// coordinates, each a sum of products taken in order, and the normal turned by the shape's turn
+// (the inverse transpose of a matrix of turns and shifts). Both are then put in the view's frame.
+struct Placement {
+    const ClipView& view;
+    GlMatrix shape;
+    GlMatrix clip;
+
+    Placement(const ClipView& clipView, const GlMatrix& shapeMatrix)
+        : view(clipView), shape(shapeMatrix), clip(glProduct(clipView.projection, shapeMatrix)) {}
+
+    void append(Mesh& mesh, const float normal[3], const float position[3]) const {
+        MeshVertex vertex{};
+        const float* c = clip.m;
+        const float* s = shape.m;
+        float coordinates[4];
+        for (int row = 0; row < 4; row++) {
+            coordinates[row] =
+                position[0] * c[row] + position[1] * c[4 + row] + position[2] * c[8 + row] + c[12 + row];
+            // A power of two: the division is exact.
+            vertex.position[row] = coordinates[row] / view.clipScale[row];
+        }
+        const float w = coordinates[3];
+        uint32_t sides = 0;
+        for (int axis = 0; axis < 3; axis++) {
+            // Written so that a coordinate that is not a number counts as outside.
+            sides |= (coordinates[axis] >= -w ? 0u : 1u) << (2 * axis);
+            sides |= (coordinates[axis] <= w ? 0u : 1u) << (2 * axis + 1);
+        }
+        mesh.outsideAny |= sides;
+        mesh.outsideAll &= sides;
+        for (int row = 0; row < 3; row++) {
+            const float turned = normal[0] * s[row] + normal[1] * s[4 + row] + normal[2] * s[8 + row];
+            vertex.normal[row] = factorFor(view.normalScale[row], turned);
+        }
+        mesh.vertices.push_back(vertex);
+    }
+};
 
 void appendTriangle(Mesh& mesh, uint32_t a, uint32_t b, uint32_t c) {
     mesh.indices.push_back(a);
@@ -63,13 +91,65 @@ void appendTriangle(Mesh& mesh, uint32_t a, uint32_t b, uint32_t c) {
     mesh.indices.push_back(c);
 }
 
+// GLU's sine and cosine caches of a tube: they depend on the slices and on the normals' ratio of
+// height to slant only, so the last ones made are kept for the next tube.
+struct TubeCaches {
+    int slices = -1;
+    float xyNormalRatio = 0;
+    float sinCache[gluSliceLimit + 1], cosCache[gluSliceLimit + 1];
+    float sinCache2[gluSliceLimit + 1], cosCache2[gluSliceLimit + 1];
+};
+
+const TubeCaches& tubeCaches(int slices, float xyNormalRatio) {
+    static TubeCaches caches;
+    if (caches.slices == slices && caches.xyNormalRatio == xyNormalRatio) {
+        return caches;
+    }
+    for (int i = 0; i < slices; i++) {
+        const float angle = float(2 * pi * i / slices);
+        caches.sinCache2[i] = float(double(xyNormalRatio) * std::sin(double(angle)));
+        caches.cosCache2[i] = float(double(xyNormalRatio) * std::cos(double(angle)));
+        caches.sinCache[i] = float(std::sin(double(angle)));
+        caches.cosCache[i] = float(std::cos(double(angle)));
+    }
+    caches.sinCache[slices] = caches.sinCache[0];
+    caches.cosCache[slices] = caches.cosCache[0];
+    caches.sinCache2[slices] = caches.sinCache2[0];
+    caches.cosCache2[slices] = caches.cosCache2[0];
+    caches.slices = slices;
+    caches.xyNormalRatio = xyNormalRatio;
+    return caches;
+}
+
+// A full disk's caches depend on its slices alone.
+struct DiskCaches {
+    int slices = -1;
+    float sinCache[gluSliceLimit + 1], cosCache[gluSliceLimit + 1];
+};
+
+const DiskCaches& diskCaches(int slices) {
+    static DiskCaches caches;
+    if (caches.slices == slices) {
+        return caches;
+    }
+    const double startAngle = 0.0, sweepAngle = 360.0;
+    const float angleOffset = float(startAngle / 180.0 * pi);
+    for (int i = 0; i <= slices; i++) {
+        const float angle = float(double(angleOffset) + ((pi * sweepAngle) / 180.0) * i / slices);
+        caches.sinCache[i] = float(std::sin(double(angle)));
+        caches.cosCache[i] = float(std::cos(double(angle)));
+    }
+    caches.sinCache[slices] = caches.sinCache[0];
+    caches.cosCache[slices] = caches.cosCache[0];
+    caches.slices = slices;
+    return caches;
+}
+
 // GLU's tube of one stack: a quadrilateral strip low, high, low, high, ... around the z axis. The
 // renderer cuts strip quadrilateral k (strip vertices 2k to 2k + 3) into (2k, 2k+1, 2k+3) and
 // (2k+2, 2k, 2k+3): the last corner of each is the strip's last, both turn the same way.
-void appendTube(Mesh& mesh, const PlaceMatrix& place, double baseRadius, double topRadius, double height,
+void appendTube(Mesh& mesh, const Placement& place, double baseRadius, double topRadius, double height,
                 int slices) {
-    float sinCache[gluSliceLimit + 1], cosCache[gluSliceLimit + 1];
-    float sinCache2[gluSliceLimit + 1], cosCache2[gluSliceLimit + 1];
     const float deltaRadius = float(baseRadius - topRadius);
     const float length = float(std::sqrt(double(deltaRadius * deltaRadius) + height * height));
     if (length == 0.0f) {
@@ -77,17 +157,7 @@ void appendTube(Mesh& mesh, const PlaceMatrix& place, double baseRadius, double 
     }
     const float zNormal = deltaRadius / length;
     const float xyNormalRatio = float(height / double(length));
-    for (int i = 0; i < slices; i++) {
-        const float angle = float(2 * pi * i / slices);
-        sinCache2[i] = float(double(xyNormalRatio) * std::sin(double(angle)));
-        cosCache2[i] = float(double(xyNormalRatio) * std::cos(double(angle)));
-        sinCache[i] = float(std::sin(double(angle)));
-        cosCache[i] = float(std::cos(double(angle)));
-    }
-    sinCache[slices] = sinCache[0];
-    cosCache[slices] = cosCache[0];
-    sinCache2[slices] = sinCache2[0];
-    cosCache2[slices] = cosCache2[0];
+    const TubeCaches& caches = tubeCaches(slices, xyNormalRatio);
 
     const float zLow = float(0 * height / 1);
     const float zHigh = float(1 * height / 1);
@@ -95,11 +165,11 @@ void appendTube(Mesh& mesh, const PlaceMatrix& place, double baseRadius, double 
     const float radiusHigh = float(baseRadius - double(deltaRadius * (float(1) / 1)));
     const uint32_t first = uint32_t(mesh.vertices.size());
     for (int i = 0; i <= slices; i++) {
-        const float normal[3] = {sinCache2[i], cosCache2[i], zNormal};
-        const float low[3] = {radiusLow * sinCache[i], radiusLow * cosCache[i], zLow};
-        const float high[3] = {radiusHigh * sinCache[i], radiusHigh * cosCache[i], zHigh};
-        appendPlaced(mesh, place, normal, low);
-        appendPlaced(mesh, place, normal, high);
+        const float normal[3] = {caches.sinCache2[i], caches.cosCache2[i], zNormal};
+        const float low[3] = {radiusLow * caches.sinCache[i], radiusLow * caches.cosCache[i], zLow};
+        const float high[3] = {radiusHigh * caches.sinCache[i], radiusHigh * caches.cosCache[i], zHigh};
+        place.append(mesh, normal, low);
+        place.append(mesh, normal, high);
     }
     for (uint32_t k = 0; k < uint32_t(slices); k++) {
         const uint32_t v = first + 2 * k;
@@ -110,41 +180,41 @@ void appendTube(Mesh& mesh, const PlaceMatrix& place, double baseRadius, double 
 
 // GLU's full disk of one loop: a fan from the centre, its rim from the last slice back to the first
 // when facing outside (+z), the other way round inside. The fan's triangles are (centre, i, i + 1).
-void appendDisk(Mesh& mesh, const PlaceMatrix& place, double outerRadius, int slices, Facing facing) {
+void appendDisk(Mesh& mesh, const Placement& place, double outerRadius, int slices, Facing facing) {
     if (outerRadius <= 0.0) {
         return;
     }
-    float sinCache[gluSliceLimit + 1], cosCache[gluSliceLimit + 1];
-    const double startAngle = 0.0, sweepAngle = 360.0;
+    const DiskCaches& caches = diskCaches(slices);
     const float deltaRadius = float(outerRadius - 0.0);
-    const float angleOffset = float(startAngle / 180.0 * pi);
-    for (int i = 0; i <= slices; i++) {
-        const float angle = float(double(angleOffset) + ((pi * sweepAngle) / 180.0) * i / slices);
-        sinCache[i] = float(std::sin(double(angle)));
-        cosCache[i] = float(std::cos(double(angle)));
-    }
-    sinCache[slices] = sinCache[0];
-    cosCache[slices] = cosCache[0];
-
     const float normal[3] = {0, 0, facing == Facing::outside ? 1.0f : -1.0f};
     const float radiusLow = float(outerRadius - double(deltaRadius * (float(0) / 1)));
     const uint32_t centre = uint32_t(mesh.vertices.size());
     const float origin[3] = {0, 0, 0};
-    appendPlaced(mesh, place, normal, origin);
+    place.append(mesh, normal, origin);
     for (int step = 0; step <= slices; step++) {
         const int i = facing == Facing::outside ? slices - step : step;
-        const float rim[3] = {radiusLow * sinCache[i], radiusLow * cosCache[i], 0};
-        appendPlaced(mesh, place, normal, rim);
+        const float rim[3] = {radiusLow * caches.sinCache[i], radiusLow * caches.cosCache[i], 0};
+        place.append(mesh, normal, rim);
     }
     for (uint32_t k = 1; k <= uint32_t(slices); k++) {
         appendTriangle(mesh, centre, centre + k, centre + k + 1);
     }
 }
 
+// A float x with scale * x exactly `target`, if there is one.
+bool exactFactor(float scale, float target, float& factor) {
+    factor = factorFor(scale, target);
+    return scale * factor == target;
+}
+
 } // namespace
 
+GlMatrix glIdentityMatrix() {
+    return GlMatrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+}
+
 GlMatrix glRotationMatrix(float angleDegrees, float x, float y, float z) {
-    GlMatrix rotation{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    GlMatrix rotation = glIdentityMatrix();
     float* m = rotation.m;
     auto at = [m](int row, int column) -> float& { return m[column * 4 + row]; };
     // A turn by no angle is not multiplied on at all.
@@ -200,8 +270,167 @@ GlMatrix glRotationMatrix(float angleDegrees, float x, float y, float z) {
     return rotation;
 }
 
-size_t appendCylinderMesh(Mesh& mesh, float x1, float y1, float z1, float x2, float y2, float z2,
-                          float baseRadius, float topRadius, int slices, int caps) {
+void glTranslateMatrix(GlMatrix& matrix, float x, float y, float z) {
+    float* m = matrix.m;
+    for (int row = 0; row < 4; row++) {
+        m[12 + row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
+    }
+}
+
+void glRotateMatrix(GlMatrix& matrix, float angleDegrees, float x, float y, float z) {
+    if (angleDegrees == 0.0f) {
+        return;
+    }
+    // The axis too short to turn about leaves the matrix untouched, as the GL does.
+    const bool axisAligned = (x == 0.0f) + (y == 0.0f) + (z == 0.0f) == 2;
+    if (!axisAligned && std::sqrt(x * x + y * y + z * z) <= 1.0e-4f) {
+        return;
+    }
+    matrix = glAffineProduct(matrix, glRotationMatrix(angleDegrees, x, y, z));
+}
+
+float factorFor(float scale, float target) {
+    const float quotient = target / scale;
+    if (scale * quotient == target || !std::isfinite(quotient) || quotient == 0.0f) {
+        return quotient;
+    }
+    // The product of neighbouring floats moves by about `scale` units in the last place: the
+    // nearest few on either side are tried, stepping through the bits (same sign throughout).
+    uint32_t bits;
+    memcpy(&bits, &quotient, sizeof bits);
+    float best = quotient;
+    float bestError = std::fabs(scale * quotient - target);
+    for (int step : {1, -1, 2, -2, 3, -3}) {
+        const uint32_t neighbourBits = bits + uint32_t(step);
+        float candidate;
+        memcpy(&candidate, &neighbourBits, sizeof candidate);
+        const float error = std::fabs(scale * candidate - target);
+        if (error < bestError) {
+            bestError = error;
+            best = candidate;
+            if (error == 0.0f) {
+                break;
+            }
+        }
+    }
+    return best;
+}
+
+bool makeClipView(const GlMatrix& projection, ClipView& view) {
+    const float* m = projection.m;
+    // x and y scaled alone; z and w from z and w only.
+    for (int index : {1, 2, 3, 4, 6, 7, 8, 9, 12, 13}) {
+        if (m[index] != 0.0f) {
+            return false;
+        }
+    }
+    view.projection = projection;
+    view.modelView = glIdentityMatrix();
+    GlMatrix& inverse = view.clipModelView;
+    inverse = GlMatrix{};
+    const float powers[] = {1.0f, 2.0f, 0.5f};
+    // x and y: a factor whose product with the projection's is a power of two.
+    for (int axis = 0; axis < 2; axis++) {
+        const float scale = m[axis * 5];
+        bool found = false;
+        for (float power : powers) {
+            float factor = 0;
+            if (scale != 0.0f && exactFactor(scale, power, factor)) {
+                inverse.m[axis * 5] = factor;
+                view.clipScale[axis] = power;
+                view.normalScale[axis] = 1.0f / factor;
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            return false;
+        }
+    }
+    // z and w: the 2x2 block (p q; r s) times (e f; g h) is exactly (kz 0; 0 kw). For each column
+    // one entry is stepped from the true inverse's value, the other chosen to make the zero, until
+    // the diagonal entry comes out as a power of two.
+    const float p = m[10], q = m[14], r = m[11], s = m[15];
+    const double determinant = double(p) * s - double(q) * r;
+    if (determinant == 0.0) {
+        return false;
+    }
+    struct Column {
+        float zeroScale, zeroOther, diagonalScale, diagonalOther; // zero: a * x + b * y == 0
+        double ideal;                                             // the stepped entry y
+    };
+    // Column 2: r e + s g == 0, p e + q g == kz (g stepped). Column 3: p f + q h == 0,
+    // r f + s h == kw (h stepped).
+    const Column columns[2] = {{r, s, p, q, -double(r) / determinant}, {p, q, r, s, double(p) / determinant}};
+    float entries[2][2]; // [column][x, y]
+    for (int column = 0; column < 2; column++) {
+        const Column& c = columns[column];
+        bool found = false;
+        for (int k = 0; k < 4000 && !found; k++) {
+            float y = float(c.ideal);
+            const int steps = (k + 1) / 2;
+            for (int i = 0; i < steps; i++) {
+                y = std::nextafter(y, k % 2 == 1 ? INFINITY : -INFINITY);
+            }
+            float x = 0;
+            if (c.zeroScale == 0.0f) {
+                // The zero needs y = 0; the diagonal is then x's alone.
+                y = 0;
+                for (float power : powers) {
+                    if (!found && exactFactor(c.diagonalScale, power, x)) {
+                        entries[column][0] = x;
+                        entries[column][1] = y;
+                        view.clipScale[2 + column] = power;
+                        found = true;
+                    }
+                }
+                break;
+            }
+            if (!exactFactor(c.zeroScale, -(c.zeroOther * y), x) ||
+                c.zeroScale * x + c.zeroOther * y != 0.0f) {
+                continue;
+            }
+            const float diagonal = c.diagonalScale * x + c.diagonalOther * y;
+            for (float power : powers) {
+                if (diagonal == power) {
+                    entries[column][0] = x;
+                    entries[column][1] = y;
+                    view.clipScale[2 + column] = power;
+                    found = true;
+                    break;
+                }
+            }
+        }
+        if (!found) {
+            return false;
+        }
+    }
+    inverse.m[10] = entries[0][0]; // e
+    inverse.m[11] = entries[0][1]; // g
+    inverse.m[14] = entries[1][0]; // f
+    inverse.m[15] = entries[1][1]; // h
+    // The inverse of that block is the projection's own to within a rounding; its z entry is what
+    // the GL's normal matrix has there.
+    view.normalScale[2] = p;
+    return true;
+}
+
+ClipView plainView() {
+    ClipView view{};
+    view.projection = glIdentityMatrix();
+    view.clipModelView = glIdentityMatrix();
+    view.modelView = glIdentityMatrix();
+    for (float& scale : view.clipScale) {
+        scale = 1;
+    }
+    for (float& scale : view.normalScale) {
+        scale = 1;
+    }
+    return view;
+}
+
+size_t appendCylinderMesh(Mesh& mesh, const ClipView& view, float x1, float y1, float z1, float x2, float y2,
+                          float z2, float baseRadius, float topRadius, int slices, int caps) {
     const size_t before = mesh.indices.size();
     if (slices > gluSliceLimit) {
         slices = gluSliceLimit;
@@ -210,27 +439,40 @@ size_t appendCylinderMesh(Mesh& mesh, float x1, float y1, float z1, float x2, fl
         return 0;
     }
     const CylinderPose pose = cylinderPose(x1, y1, z1, x2, y2, z2);
-    const PlaceMatrix place = placeProduct(placeProduct(identityPlace(), translationMatrix(x1, y1, z1)),
-                                           glRotationMatrix(pose.angle, pose.axisX, pose.axisY, pose.axisZ));
-    appendTube(mesh, place, baseRadius, topRadius, pose.length, slices);
+    GlMatrix shape = view.modelView;
+    glTranslateMatrix(shape, x1, y1, z1);
+    glRotateMatrix(shape, pose.angle, pose.axisX, pose.axisY, pose.axisZ);
+    const Placement tube(view, shape);
+    appendTube(mesh, tube, baseRadius, topRadius, pose.length, slices);
     if (caps == 1) {
-        appendDisk(mesh, place, baseRadius, slices, Facing::inside);
-        appendDisk(mesh, placeProduct(place, translationMatrix(0, 0, pose.length)), topRadius, slices,
-                   Facing::outside);
+        appendDisk(mesh, tube, baseRadius, slices, Facing::inside);
+        glTranslateMatrix(shape, 0, 0, pose.length);
+        appendDisk(mesh, Placement(view, shape), topRadius, slices, Facing::outside);
     }
     return mesh.indices.size() - before;
 }
 
-size_t appendSphereMesh(Mesh& mesh, float x, float y, float z, double sphereRadius, int slices, int stacks) {
-    // Large enough for 129 x 129 entries: kept off the stack, refilled by every call.
+size_t appendSphereMesh(Mesh& mesh, const ClipView& view, float x, float y, float z, double sphereRadius,
+                        int slices, int stacks) {
+    // Large enough for 129 x 129 entries: kept off the stack, and kept for the next sphere of the
+    // same size (the charges all have one).
     static SphereGrid grid;
-    fillSphereGrid(grid, sphereRadius, slices, stacks);
-    const PlaceMatrix place = placeProduct(identityPlace(), translationMatrix(x, y, z));
+    static double gridRadius = -1;
+    static int gridSlices = -1, gridStacks = -1;
+    if (gridRadius != sphereRadius || gridSlices != slices || gridStacks != stacks) {
+        fillSphereGrid(grid, sphereRadius, slices, stacks);
+        gridRadius = sphereRadius;
+        gridSlices = slices;
+        gridStacks = stacks;
+    }
+    GlMatrix shape = view.modelView;
+    glTranslateMatrix(shape, x, y, z);
+    const Placement place(view, shape);
     const uint32_t first = uint32_t(mesh.vertices.size());
     const int rows = grid.stacks + 1;
     for (int s = 0; s <= grid.slices; s++) {
         for (int h = 0; h <= grid.stacks; h++) {
-            appendPlaced(mesh, place, grid.normal[s][h], grid.position[s][h]);
+            place.append(mesh, grid.normal[s][h], grid.position[s][h]);
         }
     }
     auto entry = [&](const SphereFace& face, int corner) {

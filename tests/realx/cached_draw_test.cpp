@@ -29,19 +29,19 @@ class CachedDrawTest : public WindowTest {
         WindowTest::TearDown();
     }
 
-    // The CPU places each shape where the GL would turn and shift it, in other roundings: lit
-    // surfaces may differ by a level or two of a channel (the highlight's power of 80 magnifies a
-    // last-bit difference of a normal) and a few pixels where a silhouette or a seam between two
-    // surfaces passes. What a person would see as different is held to 0.05 % of the pixels.
+    // Each shape reaches the GL as the clip coordinates the GL would give it, so the rasteriser
+    // fills the same pixels; its lighting sees eye coordinates and normals to within a rounding,
+    // which moves a few lit pixels by a level (the highlight's power of 80 magnifies a last-bit
+    // difference). Shapes across the view's edge are drawn the immediate way.
     static void expectSamePictures(const std::vector<FrameComparison>& frames, size_t expectedFrames) {
         ASSERT_EQ(frames.size(), expectedFrames);
         for (const FrameComparison& frame : frames) {
             SCOPED_TRACE(testing::Message()
                          << "frame " << frame.frame << ": " << frame.differingPixels << " pixels differ, "
                          << frame.clearPixels << " by more than 2 levels, PSNR " << frame.psnr);
-            EXPECT_LE(frame.clearPixels, frame.pixels * 5 / 10000);
-            EXPECT_LE(frame.differingPixels, frame.pixels * 3 / 100);
-            EXPECT_GE(frame.psnr, 45);
+            EXPECT_LE(frame.clearPixels, frame.pixels / 10000);
+            EXPECT_LE(frame.differingPixels, frame.pixels * 5 / 10000);
+            EXPECT_GE(frame.psnr, 70);
         }
     }
 };
@@ -66,8 +66,10 @@ TEST_F(CachedDrawTest, SamePicturesAsTheImmediatePath) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         expectSamePictures(compareSequence(c.sequence, c.frames), c.frames.size());
-        // The frames drawn before each compared one let the cache keep the scene's shapes.
-        EXPECT_GT(cachedDrawStatistics().cachedShapes, 0);
+        // Drawn by the cache: kept, or placed in this frame (what turns with the rotor).
+        const CachedDrawStatistics cache = cachedDrawStatistics();
+        EXPECT_GT(cache.cachedShapes + cache.streamedShapes, 0);
+        EXPECT_FALSE(cache.fellBack);
     }
 }
 
@@ -132,8 +134,9 @@ TEST_F(CachedDrawTest, FramesTakeFewDrawCalls) {
         SCOPED_TRACE(sequence);
         compareSequence(sequence, {30});
         const CachedDrawStatistics cache = cachedDrawStatistics();
-        // Thousands of shapes, a draw call for each change of colour or matrix.
-        EXPECT_GT(cache.cachedShapes, 3000);
+        // Thousands of shapes, kept or placed in the frame, a draw call for each change of colour or
+        // matrix.
+        EXPECT_GT(cache.cachedShapes + cache.streamedShapes, 3000);
         EXPECT_LE(cache.drawCalls, 100);
         EXPECT_LE(cache.cacheCalls + cache.forwardedCalls, 1000);
     }

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath> // Required for: sqrt
+#include <cmath> // Required for: sqrt, cos, sin, nextafter, fabs
 
 namespace {
 
@@ -67,8 +67,8 @@ TEST(DrawMesh, CylindersLieOnTheirTubesAndFaceOutward) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Mesh mesh;
-        size_t indices = appendCylinderMesh(mesh, c.from.x, c.from.y, c.from.z, c.to.x, c.to.y, c.to.z,
-                                            c.baseRadius, c.topRadius, c.slices, c.caps);
+        size_t indices = appendCylinderMesh(mesh, plainView(), c.from.x, c.from.y, c.from.z, c.to.x, c.to.y,
+                                            c.to.z, c.baseRadius, c.topRadius, c.slices, c.caps);
         const size_t tubeVertices = 2 * size_t(c.slices + 1), diskVertices = size_t(c.slices + 2);
         const size_t tubeIndices = 6 * size_t(c.slices), diskIndices = 3 * size_t(c.slices);
         ASSERT_EQ(mesh.vertices.size(), tubeVertices + (c.caps == 1 ? 2 * diskVertices : 0));
@@ -129,7 +129,7 @@ TEST(DrawMesh, CylindersGluDrawsNothingOfGiveNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Mesh mesh;
-        appendCylinderMesh(mesh, 0, 0, 0, 0, 1, 1, c.baseRadius, c.topRadius, c.slices, c.caps);
+        appendCylinderMesh(mesh, plainView(), 0, 0, 0, 0, 1, 1, c.baseRadius, c.topRadius, c.slices, c.caps);
         EXPECT_EQ(mesh.vertices.size(), c.vertices);
     }
 }
@@ -170,7 +170,8 @@ TEST(DrawMesh, SphereIsItsGridPlacedAndItsFacesInOrder) {
         SCOPED_TRACE(divisions);
         Mesh mesh;
         mesh.vertices.resize(5); // what was there before keeps its place
-        size_t indices = appendSphereMesh(mesh, centre.x, centre.y, centre.z, 0.3, divisions, divisions);
+        size_t indices =
+            appendSphereMesh(mesh, plainView(), centre.x, centre.y, centre.z, 0.3, divisions, divisions);
         const size_t triangles = 2 * size_t(divisions), quadrilaterals = size_t(divisions) * (divisions - 2);
         ASSERT_EQ(indices, 3 * triangles + 6 * quadrilaterals);
         ASSERT_EQ(mesh.vertices.size(), 5 + size_t(divisions + 1) * (divisions + 1));
@@ -197,4 +198,99 @@ TEST(DrawMesh, SphereIsItsGridPlacedAndItsFacesInOrder) {
         // The poles' triangles have no area; the rest face their normals.
         expectTrianglesFaceTheirNormals(mesh, 3 * triangles, 6 * quadrilaterals);
     }
+}
+
+namespace {
+
+// The GL's general product a * b, term by term in its order.
+GlMatrix glProductOf(const GlMatrix& a, const GlMatrix& b) {
+    GlMatrix p{};
+    for (int i = 0; i < 4; i++) {
+        for (int j = 0; j < 4; j++) {
+            p.m[j * 4 + i] = a.m[i] * b.m[j * 4] + a.m[4 + i] * b.m[j * 4 + 1] + a.m[8 + i] * b.m[j * 4 + 2] +
+                             a.m[12 + i] * b.m[j * 4 + 3];
+        }
+    }
+    return p;
+}
+
+// gluPerspective's matrix, worked out in double and handed to the GL as floats.
+GlMatrix perspective(double fovy, double aspect, double zNear, double zFar) {
+    const double radians = fovy / 2 * M_PI / 180;
+    const double cotangent = std::cos(radians) / std::sin(radians), deltaZ = zFar - zNear;
+    GlMatrix p{};
+    p.m[0] = float(cotangent / aspect);
+    p.m[5] = float(cotangent);
+    p.m[10] = float(-(zFar + zNear) / deltaZ);
+    p.m[11] = -1;
+    p.m[14] = float(-2 * zNear * zFar / deltaZ);
+    return p;
+}
+
+GlMatrix orthographic(double left, double right, double bottom, double top, double zNear, double zFar) {
+    GlMatrix o = glIdentityMatrix();
+    o.m[0] = float(2 / (right - left));
+    o.m[5] = float(2 / (top - bottom));
+    o.m[10] = float(-2 / (zFar - zNear));
+    o.m[12] = float(-(right + left) / (right - left));
+    o.m[13] = float(-(top + bottom) / (top - bottom));
+    o.m[14] = float(-(zFar + zNear) / (zFar - zNear));
+    return o;
+}
+
+} // namespace
+
+// Drawn under the clip view's model-view matrix, the GL's product with the projection is exactly a
+// diagonal of powers of two: clip coordinates given divided by it reach the rasteriser unchanged.
+TEST(DrawMesh, ClipViewUndoesTheProjectionExactly) {
+    struct Case {
+        const char* name;
+        GlMatrix projection;
+    };
+    const GlMatrix window = perspective(45, 1920.0 / 1080.0, double(0.1f), 100);
+    const Case cases[] = {
+        {"the window's perspective", window},
+        {"with the orthographic view multiplied on", glProductOf(window, orthographic(-4, 4, -4, 4, 5, 100))},
+        {"a square window", perspective(45, 1, double(0.1f), 100)},
+        {"a narrow one", perspective(45, 640.0 / 1000.0, double(0.1f), 100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClipView view;
+        ASSERT_TRUE(makeClipView(c.projection, view));
+        const GlMatrix product = glProductOf(c.projection, view.clipModelView);
+        for (int i = 0; i < 16; i++) {
+            const bool diagonal = i % 5 == 0;
+            EXPECT_EQ(product.m[i], diagonal ? view.clipScale[i / 5] : 0.0f) << "entry " << i;
+        }
+        for (float scale : view.clipScale) {
+            EXPECT_TRUE(scale == 1 || scale == 2 || scale == 0.5f) << scale;
+        }
+    }
+    // x taken from z (an off-centre frustum) is not a form the view undoes.
+    GlMatrix offCentre = window;
+    offCentre.m[8] = 0.25f;
+    ClipView view;
+    EXPECT_FALSE(makeClipView(offCentre, view));
+}
+
+// The factor for a product: exact where a float gives it, else none of its neighbours nearer.
+TEST(DrawMesh, FactorForAProductIsExactOrNearest) {
+    const float scales[] = {1.3579f, 0.75f, -2.414f, 1, 0.0210948f};
+    const float targets[] = {1, -0.5f, 0.3333333f, 123.456f, 1e-20f};
+    int exact = 0, cases = 0;
+    for (float scale : scales) {
+        for (float target : targets) {
+            const float factor = factorFor(scale, target);
+            const float error = std::fabs(scale * factor - target);
+            for (float neighbour : {std::nextafter(factor, INFINITY), std::nextafter(factor, -INFINITY)}) {
+                EXPECT_LE(error, std::fabs(scale * neighbour - target)) << scale << " " << target;
+            }
+            exact += error == 0 ? 1 : 0;
+            cases++;
+        }
+    }
+    // Most products are reachable; a power of two reaches every one.
+    EXPECT_GT(exact, cases / 2);
+    EXPECT_EQ(factorFor(1, 0.3333333f), 0.3333333f);
 }

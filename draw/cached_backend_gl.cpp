@@ -19,6 +19,7 @@
 #include <cstring>       // Required for: memcpy, memcmp
 #include <unordered_map> // Required for: the shapes kept in GL memory
 #include <unordered_set> // Required for: the shapes streamed in the last two frames
+#include <utility>       // Required for: move
 #include <vector>        // Required for: runs, streamed meshes
 
 namespace {
@@ -81,19 +82,35 @@ struct CachedShape {
     uint32_t indexCount;
     uint32_t vertexCount;
     long lastFrame; // the last frame that drew it
+    // A shape across the view's edge keeps the pieces it is sent in (first indices from its own);
+    // one inside it is triangles, drawn with its neighbours.
+    std::vector<MeshPiece> pieces;
 };
 
-// What becomes of a shape not wholly inside the view volume: nothing when it lies wholly beyond
-// one side (the GL would clip all of it away), the immediate way when it crosses a side (where the
-// GL clips, only the immediate path's own calls give its pixels).
-enum class Verdict { unseen, edge };
+// A shape wholly beyond one side of the view volume: the GL would clip all of it away.
+enum class Verdict { unseen };
 
 // A stretch of triangles to draw: from the index buffer in GL memory, or from the streamed mesh.
 struct Run {
     bool streamed;
+    MeshMode mode;
     uint32_t firstIndex;
     uint32_t indexCount;
 };
+
+GLenum glMode(MeshMode mode) {
+    switch (mode) {
+    case MeshMode::quadStrip:
+        return GL_QUAD_STRIP;
+    case MeshMode::triangleFan:
+        return GL_TRIANGLE_FAN;
+    case MeshMode::quadrilaterals:
+        return GL_QUADS;
+    case MeshMode::triangles:
+        break;
+    }
+    return GL_TRIANGLES;
+}
 
 // What the vertex arrays point at at the moment.
 enum class Arrays { none, cache, stream };
@@ -201,10 +218,9 @@ class CachedGlBackend final : public DrawBackend {
             immediate.sphere(x, y, z, sphereRadius, slices, stacks);
             return;
         }
-        drawShape(
-            sphereKey(view.modelView, x, y, z, sphereRadius, slices, stacks), true,
-            [&](Mesh& mesh) { return appendSphereMesh(mesh, view, x, y, z, sphereRadius, slices, stacks); },
-            [&] { immediate.sphere(x, y, z, sphereRadius, slices, stacks); });
+        drawShape(sphereKey(view.modelView, x, y, z, sphereRadius, slices, stacks), true, [&](Mesh& mesh) {
+            return appendSphereMesh(mesh, view, x, y, z, sphereRadius, slices, stacks);
+        });
     }
 
     void cylinder(float x1, float y1, float z1, float x2, float y2, float z2, float baseRadius,
@@ -214,13 +230,11 @@ class CachedGlBackend final : public DrawBackend {
             immediate.cylinder(x1, y1, z1, x2, y2, z2, baseRadius, topRadius, slices, caps);
             return;
         }
-        drawShape(
-            cylinderKey(view.modelView, x1, y1, z1, x2, y2, z2, baseRadius, topRadius, slices, caps), false,
-            [&](Mesh& mesh) {
-                return appendCylinderMesh(mesh, view, x1, y1, z1, x2, y2, z2, baseRadius, topRadius, slices,
-                                          caps);
-            },
-            [&] { immediate.cylinder(x1, y1, z1, x2, y2, z2, baseRadius, topRadius, slices, caps); });
+        drawShape(cylinderKey(view.modelView, x1, y1, z1, x2, y2, z2, baseRadius, topRadius, slices, caps),
+                  false, [&](Mesh& mesh) {
+                      return appendCylinderMesh(mesh, view, x1, y1, z1, x2, y2, z2, baseRadius, topRadius,
+                                                slices, caps);
+                  });
     }
 
     void resize(unsigned width, unsigned height, int ortho) override {
@@ -302,27 +316,7 @@ class CachedGlBackend final : public DrawBackend {
         counts.forwardedCalls++;
     }
 
-    // A shape found not wholly inside the view volume before: left out, or drawn the immediate way
-    // after what is gathered. False for a shape not known to be outside.
-    template <typename DrawImmediately>
-    bool drawOutside(const ShapeKey& key, DrawImmediately drawImmediately) {
-        auto verdict = verdicts.find(key);
-        if (verdict == verdicts.end()) {
-            return false;
-        }
-        if (verdict->second == Verdict::unseen) {
-            counts.unseenShapes++;
-        } else {
-            flush();
-            drawImmediately();
-            counts.edgeShapes++;
-        }
-        return true;
-    }
-
-    template <typename Tessellate, typename DrawImmediately>
-    void drawShape(const ShapeKey& key, bool isSphere, Tessellate tessellate,
-                   DrawImmediately drawImmediately) {
+    template <typename Tessellate> void drawShape(const ShapeKey& key, bool isSphere, Tessellate tessellate) {
         applyColor();
         CachedShape* kept = findKept(key);
         if (kept != nullptr) {
@@ -331,21 +325,40 @@ class CachedGlBackend final : public DrawBackend {
                 shape.lastFrame = frame;
                 drawnCachedIndices += shape.indexCount;
             }
-            addRun(false, shape.firstIndex, shape.indexCount);
+            if (shape.pieces.empty()) {
+                addRun(false, MeshMode::triangles, shape.firstIndex, shape.indexCount);
+            } else {
+                for (const MeshPiece& piece : shape.pieces) {
+                    addRun(false, piece.mode, shape.firstIndex + piece.firstIndex, piece.indexCount);
+                }
+            }
             counts.cachedShapes++;
-        } else if (!drawOutside(key, drawImmediately)) {
+        } else if (verdicts.count(key) != 0) {
+            counts.unseenShapes++;
+        } else {
             const uint32_t first = uint32_t(stream.indices.size());
             const size_t verticesBefore = stream.vertices.size();
-            stream.outsideAny = 0;
-            stream.outsideAll = ~0u;
-            const uint32_t count = uint32_t(tessellate(stream));
-            if (stream.outsideAny != 0) {
-                stream.vertices.resize(verticesBefore);
-                stream.indices.resize(first);
-                verdicts.emplace(key, stream.outsideAll != 0 ? Verdict::unseen : Verdict::edge);
-                drawOutside(key, drawImmediately);
-            } else {
-                addRun(true, first, count);
+            const size_t piecesBefore = stream.pieces.size();
+            uint32_t count = 0;
+            switch (tessellateInView(stream, tessellate)) {
+            case Placed::unseen:
+                verdicts.emplace(key, Verdict::unseen);
+                counts.unseenShapes++;
+                break;
+            case Placed::inside:
+                count = uint32_t(stream.indices.size()) - first;
+                addRun(true, MeshMode::triangles, first, count);
+                break;
+            case Placed::acrossTheEdge:
+                count = uint32_t(stream.indices.size()) - first;
+                for (size_t i = piecesBefore; i < stream.pieces.size(); i++) {
+                    const MeshPiece& piece = stream.pieces[i];
+                    addRun(true, piece.mode, piece.firstIndex, piece.indexCount);
+                }
+                counts.edgeShapes++;
+                break;
+            }
+            if (count > 0) {
                 counts.streamedShapes++;
                 if (streamedNow.insert(key).second) {
                     streamedNowInOrder.push_back({key, stream.vertices.size() - verticesBefore, count});
@@ -361,6 +374,30 @@ class CachedGlBackend final : public DrawBackend {
         if (stream.indices.size() >= batchIndexLimit) {
             flush();
         }
+    }
+
+    // Where a shape lies against the view volume.
+    enum class Placed { inside, acrossTheEdge, unseen };
+
+    // Appends a shape to `mesh` as triangles when it lies inside the view volume, as the pieces the
+    // immediate path sends when it crosses a side, and not at all when it lies beyond one.
+    template <typename Tessellate> static Placed tessellateInView(Mesh& mesh, Tessellate tessellate) {
+        const size_t verticesBefore = mesh.vertices.size(), indicesBefore = mesh.indices.size();
+        mesh.outsideAny = 0;
+        mesh.outsideAll = ~0u;
+        tessellate(mesh);
+        if (mesh.outsideAny == 0) {
+            return Placed::inside;
+        }
+        mesh.vertices.resize(verticesBefore);
+        mesh.indices.resize(indicesBefore);
+        if (mesh.outsideAll != 0) {
+            return Placed::unseen;
+        }
+        mesh.asSent = true;
+        tessellate(mesh);
+        mesh.asSent = false;
+        return Placed::acrossTheEdge;
     }
 
     // Frames mostly repeat the calls of the frame before in the same order: the shape that came at
@@ -379,18 +416,21 @@ class CachedGlBackend final : public DrawBackend {
         return shape;
     }
 
-    void addRun(bool streamed, uint32_t first, uint32_t count) {
+    // Triangles joining on in the same memory join into one run; strips, fans and quadrilaterals
+    // each stay a primitive of their own.
+    void addRun(bool streamed, MeshMode mode, uint32_t first, uint32_t count) {
         if (count == 0) {
             return;
         }
-        if (!runs.empty()) {
+        if (!runs.empty() && mode == MeshMode::triangles) {
             Run& last = runs.back();
-            if (last.streamed == streamed && last.firstIndex + last.indexCount == first) {
+            if (last.streamed == streamed && last.mode == mode &&
+                last.firstIndex + last.indexCount == first) {
                 last.indexCount += count;
                 return;
             }
         }
-        runs.push_back({streamed, first, count});
+        runs.push_back({streamed, mode, first, count});
     }
 
     // Light 1 in the colour asked for last; a change draws what was gathered in the old colour.
@@ -427,14 +467,15 @@ class CachedGlBackend final : public DrawBackend {
             size_t end = i;
             drawCounts.clear();
             drawOffsets.clear();
-            for (; end < runs.size() && runs[end].streamed == streamed; end++) {
+            const MeshMode mode = runs[i].mode;
+            for (; end < runs.size() && runs[end].streamed == streamed && runs[end].mode == mode; end++) {
                 drawCounts.push_back(GLsizei(runs[end].indexCount));
                 drawOffsets.push_back(indexBase + size_t(runs[end].firstIndex) * sizeof(uint32_t));
             }
             if (drawCounts.size() == 1) {
-                glDrawElements(GL_TRIANGLES, drawCounts[0], GL_UNSIGNED_INT, drawOffsets[0]);
+                glDrawElements(glMode(mode), drawCounts[0], GL_UNSIGNED_INT, drawOffsets[0]);
             } else {
-                glMultiDrawElements(GL_TRIANGLES, drawCounts.data(), GL_UNSIGNED_INT, drawOffsets.data(),
+                glMultiDrawElements(glMode(mode), drawCounts.data(), GL_UNSIGNED_INT, drawOffsets.data(),
                                     GLsizei(drawCounts.size()));
             }
             countDraw();
@@ -538,11 +579,24 @@ class CachedGlBackend final : public DrawBackend {
             }
             const uint32_t firstVertex = uint32_t(staged.vertices.size());
             const uint32_t firstIndex = uint32_t(staged.indices.size());
-            tessellateKey(key, staged);
-            const CachedShape entry{uint32_t(indexFill + firstIndex),
-                                    uint32_t(staged.indices.size() - firstIndex),
-                                    uint32_t(staged.vertices.size() - firstVertex), frame};
-            kept.push_back({key, entry});
+            const size_t firstPiece = staged.pieces.size();
+            const Placed placed = tessellateInView(staged, [&](Mesh& mesh) { tessellateKey(key, mesh); });
+            if (placed == Placed::unseen) {
+                continue;
+            }
+            CachedShape entry{uint32_t(indexFill + firstIndex),
+                              uint32_t(staged.indices.size() - firstIndex),
+                              uint32_t(staged.vertices.size() - firstVertex),
+                              frame,
+                              {}};
+            if (placed == Placed::acrossTheEdge) {
+                for (size_t i = firstPiece; i < staged.pieces.size(); i++) {
+                    MeshPiece piece = staged.pieces[i];
+                    piece.firstIndex -= firstIndex;
+                    entry.pieces.push_back(piece);
+                }
+            }
+            kept.push_back({key, std::move(entry)});
             // Uploaded in parts, so that the copy in this process's memory stays small.
             if (staged.indices.size() >= batchIndexLimit) {
                 keepStaged(kept);
@@ -559,8 +613,8 @@ class CachedGlBackend final : public DrawBackend {
 
     void keepStaged(std::vector<std::pair<ShapeKey, CachedShape>>& kept) {
         if (!kept.empty() && usable() && upload(staged)) {
-            for (const auto& entry : kept) {
-                shapes.emplace(entry.first, entry.second);
+            for (auto& entry : kept) {
+                shapes.emplace(entry.first, std::move(entry.second));
             }
         }
         kept.clear();

@@ -91,6 +91,15 @@ void appendTriangle(Mesh& mesh, uint32_t a, uint32_t b, uint32_t c) {
     mesh.indices.push_back(c);
 }
 
+// A primitive of `count` vertices from `first` on, in their order.
+void appendAsSent(Mesh& mesh, MeshMode mode, uint32_t first, uint32_t count) {
+    const uint32_t firstIndex = uint32_t(mesh.indices.size());
+    for (uint32_t i = 0; i < count; i++) {
+        mesh.indices.push_back(first + i);
+    }
+    mesh.pieces.push_back({mode, firstIndex, count});
+}
+
 // GLU's sine and cosine caches of a tube: they depend on the slices and on the normals' ratio of
 // height to slant only, so the last ones made are kept for the next tube.
 struct TubeCaches {
@@ -171,6 +180,10 @@ void appendTube(Mesh& mesh, const Placement& place, double baseRadius, double to
         place.append(mesh, normal, low);
         place.append(mesh, normal, high);
     }
+    if (mesh.asSent) {
+        appendAsSent(mesh, MeshMode::quadStrip, first, 2 * uint32_t(slices + 1));
+        return;
+    }
     for (uint32_t k = 0; k < uint32_t(slices); k++) {
         const uint32_t v = first + 2 * k;
         appendTriangle(mesh, v, v + 1, v + 3);
@@ -195,6 +208,10 @@ void appendDisk(Mesh& mesh, const Placement& place, double outerRadius, int slic
         const int i = facing == Facing::outside ? slices - step : step;
         const float rim[3] = {radiusLow * caches.sinCache[i], radiusLow * caches.cosCache[i], 0};
         place.append(mesh, normal, rim);
+    }
+    if (mesh.asSent) {
+        appendAsSent(mesh, MeshMode::triangleFan, centre, uint32_t(slices + 2));
+        return;
     }
     for (uint32_t k = 1; k <= uint32_t(slices); k++) {
         appendTriangle(mesh, centre, centre + k, centre + k + 1);
@@ -452,8 +469,11 @@ size_t appendCylinderMesh(Mesh& mesh, const ClipView& view, float x1, float y1, 
     return mesh.indices.size() - before;
 }
 
-size_t appendSphereMesh(Mesh& mesh, const ClipView& view, float x, float y, float z, double sphereRadius,
-                        int slices, int stacks) {
+namespace {
+
+// The sphere's grid and faces through a placement.
+size_t appendPlacedSphere(Mesh& mesh, const ClipView& view, const GlMatrix& shape, double sphereRadius,
+                          int slices, int stacks) {
     // Large enough for 129 x 129 entries: kept off the stack, and kept for the next sphere of the
     // same size (the charges all have one).
     static SphereGrid grid;
@@ -465,8 +485,6 @@ size_t appendSphereMesh(Mesh& mesh, const ClipView& view, float x, float y, floa
         gridSlices = slices;
         gridStacks = stacks;
     }
-    GlMatrix shape = view.modelView;
-    glTranslateMatrix(shape, x, y, z);
     const Placement place(view, shape);
     const uint32_t first = uint32_t(mesh.vertices.size());
     const int rows = grid.stacks + 1;
@@ -480,6 +498,27 @@ size_t appendSphereMesh(Mesh& mesh, const ClipView& view, float x, float y, floa
     };
     const size_t before = mesh.indices.size();
     const int faces = sphereFaceCount(grid.slices, grid.stacks);
+    if (mesh.asSent) {
+        // The caps' triangles, then the body's quadrilaterals, corner by corner.
+        const uint32_t capsFirst = uint32_t(mesh.indices.size());
+        for (int index = 0; index < 2 * grid.slices; index++) {
+            const SphereFace face = sphereFace(grid.slices, grid.stacks, index);
+            appendTriangle(mesh, entry(face, 0), entry(face, 1), entry(face, 2));
+        }
+        const uint32_t bodyFirst = uint32_t(mesh.indices.size());
+        for (int index = 2 * grid.slices; index < faces; index++) {
+            const SphereFace face = sphereFace(grid.slices, grid.stacks, index);
+            for (int corner = 0; corner < 4; corner++) {
+                mesh.indices.push_back(entry(face, corner));
+            }
+        }
+        mesh.pieces.push_back({MeshMode::triangles, capsFirst, bodyFirst - capsFirst});
+        if (uint32_t(mesh.indices.size()) > bodyFirst) {
+            mesh.pieces.push_back(
+                {MeshMode::quadrilaterals, bodyFirst, uint32_t(mesh.indices.size()) - bodyFirst});
+        }
+        return mesh.indices.size() - before;
+    }
     for (int index = 0; index < faces; index++) {
         const SphereFace face = sphereFace(grid.slices, grid.stacks, index);
         appendTriangle(mesh, entry(face, 0), entry(face, 1), entry(face, 2));
@@ -489,4 +528,13 @@ size_t appendSphereMesh(Mesh& mesh, const ClipView& view, float x, float y, floa
         }
     }
     return mesh.indices.size() - before;
+}
+
+} // namespace
+
+size_t appendSphereMesh(Mesh& mesh, const ClipView& view, float x, float y, float z, double sphereRadius,
+                        int slices, int stacks) {
+    GlMatrix shape = view.modelView;
+    glTranslateMatrix(shape, x, y, z);
+    return appendPlacedSphere(mesh, view, shape, sphereRadius, slices, stacks);
 }

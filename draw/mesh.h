@@ -16,11 +16,26 @@ struct MeshVertex {
     float normal[3];
 };
 
+// The kinds of primitive the immediate path sends: a tube is a quadrilateral strip, a disk a fan, a
+// sphere triangles and quadrilaterals.
+enum class MeshMode { triangles, quadStrip, triangleFan, quadrilaterals };
+
+// A stretch of a mesh's indices drawn as one kind of primitive.
+struct MeshPiece {
+    MeshMode mode;
+    uint32_t firstIndex, indexCount;
+};
+
 // Indexed triangles. Each triangle's corners are in the order the renderer receives them from the
 // immediate path's strips, fans and quadrilaterals, so that both give the same pixels.
+// With `asSent`, the shapes are appended as the immediate path sends them instead: the indices of
+// its strips, fans, triangles and quadrilaterals in their order, with a piece for each. Where the
+// GL clips, it cuts a primitive in its own way, and only the same primitives give the same pixels.
 struct Mesh {
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;
+    bool asSent = false;
+    std::vector<MeshPiece> pieces; // with asSent
     // Which sides of the view volume the vertices lie beyond (bits: x < -w, x > w, y < -w, y > w,
     // z < -w, z > w), over any vertex and over all of them since the caller last reset these.
     uint32_t outsideAny = 0;
@@ -29,6 +44,7 @@ struct Mesh {
     void clear() {
         vertices.clear();
         indices.clear();
+        pieces.clear();
         outsideAny = 0;
         outsideAll = ~0u;
     }

@@ -32,7 +32,8 @@ class CachedDrawTest : public WindowTest {
     // Each shape reaches the GL as the clip coordinates the GL would give it, so the rasteriser
     // fills the same pixels; its lighting sees eye coordinates and normals to within a rounding,
     // which moves a few lit pixels by a level (the highlight's power of 80 magnifies a last-bit
-    // difference). Shapes across the view's edge are drawn the immediate way.
+    // difference). A shape across the view's edge is sent as the immediate path's own strips,
+    // fans and quadrilaterals, which the GL clips as it clips them there.
     static void expectSamePictures(const std::vector<FrameComparison>& frames, size_t expectedFrames) {
         ASSERT_EQ(frames.size(), expectedFrames);
         for (const FrameComparison& frame : frames) {
@@ -58,7 +59,7 @@ TEST_F(CachedDrawTest, SamePicturesAsTheImmediatePath) {
     const Case cases[] = {
         {"three coils, the heaviest frame", 9, {12, 670}},
         {"two coils with four bars, magnets swapped every half turn, lead covers", 6, {1689, 5067}},
-        {"the paint front moving along the coil", 1, {40, 41}},
+        {"the paint front moving along the coil; a wire leaving the top of the view", 1, {40, 41, 7121}},
         {"golden bands across the windings", 8, {86}},
         {"one rotor coil, orthographic view, commutator and covers", 5, {1697, 6788}},
         {"the dark rod and light changes", 12, {400}},

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath> // Required for: sqrt, cos, sin, nextafter, fabs
+#include <cmath>   // Required for: sqrt, cos, sin, nextafter, fabs
+#include <cstring> // Required for: memcmp
 
 namespace {
 
@@ -293,4 +294,47 @@ TEST(DrawMesh, FactorForAProductIsExactOrNearest) {
     // Most products are reachable; a power of two reaches every one.
     EXPECT_GT(exact, cases / 2);
     EXPECT_EQ(factorFor(1, 0.3333333f), 0.3333333f);
+}
+
+// As sent, a shape's indices are the immediate path's primitives in order: the tube's strip and
+// the disks' fans vertex after vertex, the sphere's cap triangles and body quadrilaterals corner
+// by corner; the vertices are the same as for triangles.
+TEST(DrawMesh, AsSentTheIndicesAreTheImmediatePathsPrimitives) {
+    const int slices = 16;
+    Mesh triangles, sent;
+    sent.asSent = true;
+    appendCylinderMesh(triangles, plainView(), 0, 0, 0, 0.3f, 0.1f, 1, 0.2f, 0.2f, slices, 1);
+    appendCylinderMesh(sent, plainView(), 0, 0, 0, 0.3f, 0.1f, 1, 0.2f, 0.2f, slices, 1);
+    ASSERT_EQ(sent.vertices.size(), triangles.vertices.size());
+    EXPECT_EQ(
+        memcmp(sent.vertices.data(), triangles.vertices.data(), sent.vertices.size() * sizeof(MeshVertex)),
+        0);
+    ASSERT_EQ(sent.pieces.size(), 3u);
+    const MeshMode modes[] = {MeshMode::quadStrip, MeshMode::triangleFan, MeshMode::triangleFan};
+    const uint32_t sizes[] = {2 * (slices + 1), slices + 2, slices + 2};
+    uint32_t next = 0;
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(sent.pieces[size_t(i)].mode, modes[i]);
+        EXPECT_EQ(sent.pieces[size_t(i)].firstIndex, next);
+        EXPECT_EQ(sent.pieces[size_t(i)].indexCount, sizes[i]);
+        next += sizes[i];
+    }
+    for (uint32_t i = 0; i < next; i++) {
+        EXPECT_EQ(sent.indices[i], i); // each primitive's vertices in the order they are sent
+    }
+
+    Mesh sphere;
+    sphere.asSent = true;
+    const int divisions = 6;
+    appendSphereMesh(sphere, plainView(), 1, 2, 3, 0.3, divisions, divisions);
+    ASSERT_EQ(sphere.pieces.size(), 2u);
+    EXPECT_EQ(sphere.pieces[0].mode, MeshMode::triangles);
+    EXPECT_EQ(sphere.pieces[0].indexCount, 3u * 2 * divisions);
+    EXPECT_EQ(sphere.pieces[1].mode, MeshMode::quadrilaterals);
+    EXPECT_EQ(sphere.pieces[1].indexCount, 4u * divisions * (divisions - 2));
+    const SphereFace body = sphereFace(divisions, divisions, 2 * divisions);
+    for (int corner = 0; corner < 4; corner++) {
+        EXPECT_EQ(sphere.indices[sphere.pieces[1].firstIndex + uint32_t(corner)],
+                  uint32_t(body.s[corner] * (divisions + 1) + body.h[corner]));
+    }
 }

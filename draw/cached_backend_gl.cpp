@@ -213,8 +213,7 @@ class CachedGlBackend final : public DrawBackend {
     }
 
     void sphere(float x, float y, float z, double sphereRadius, int slices, int stacks) override {
-        if (!usable() || !placeable()) {
-            forward();
+        if (!placedByCache()) {
             immediate.sphere(x, y, z, sphereRadius, slices, stacks);
             return;
         }
@@ -225,8 +224,7 @@ class CachedGlBackend final : public DrawBackend {
 
     void cylinder(float x1, float y1, float z1, float x2, float y2, float z2, float baseRadius,
                   float topRadius, int slices, int caps) override {
-        if (!usable() || !placeable()) {
-            forward();
+        if (!placedByCache()) {
             immediate.cylinder(x1, y1, z1, x2, y2, z2, baseRadius, topRadius, slices, caps);
             return;
         }
@@ -279,6 +277,21 @@ class CachedGlBackend final : public DrawBackend {
   private:
     // --- Drawing ---
     bool usable() const { return contextReady && !failed; }
+
+    // False for a shape that goes the immediate way: no usable cache, or a projection the clip
+    // view cannot undo. What is gathered is drawn first, and light 1 has the colour asked for.
+    bool placedByCache() {
+        if (!usable()) {
+            forward();
+            return false;
+        }
+        if (!placeable()) {
+            forward();
+            applyColor();
+            return false;
+        }
+        return true;
+    }
 
     // The clip view of the projection in force, with the model-view matrix in force, read from
     // the GL when a matrix call may have changed them. A projection the view cannot be made for

@@ -165,6 +165,26 @@ TEST_F(CachedDrawTest, FailedAllocationFallsBackToTheImmediatePath) {
     EXPECT_FALSE(cachedDrawStatistics().fellBack);
 }
 
+// A window whose perspective the clip view cannot undo exactly (no float factor gives its x scale
+// times it as a power of two): every shape goes the immediate way, in the colours asked for.
+class UnplacedWindowTest : public WindowTest {
+  protected:
+    UnplacedWindowTest() : WindowTest(201, 600) {}
+};
+
+TEST_F(UnplacedWindowTest, ShapesGoTheImmediateWayInTheirColours) {
+    openWindow();
+    const std::vector<FrameComparison> frames = compareSequence(8, {20, 86});
+    ASSERT_EQ(frames.size(), 2u);
+    for (const FrameComparison& frame : frames) {
+        SCOPED_TRACE(frame.frame);
+        EXPECT_EQ(frame.differingPixels, 0);
+    }
+    const CachedDrawStatistics cache = cachedDrawStatistics();
+    EXPECT_EQ(cache.cachedShapes + cache.streamedShapes, 0);
+    EXPECT_FALSE(cache.fellBack);
+}
+
 TEST(CachedDrawChoice, QuarnelDrawPicksThePath) {
     struct Case {
         const char* value; // nullptr: unset

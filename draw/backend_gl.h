@@ -31,8 +31,6 @@ struct CachedDrawStatistics {
     long forwardedCalls;  // seam calls of the last frame passed on to the immediate path's code
     long streamedShapes;  // shapes of the last frame drawn from memory of this process, not kept
     long cachedShapes;    // shapes of the last frame drawn from GL memory
-    long edgeShapes;      // shapes of the last frame across the view's edge, drawn the immediate way
-    long unseenShapes;    // shapes of the last frame wholly beyond one side of the view, not drawn
     size_t cachedBytes;   // vertex and index bytes kept in GL memory
     size_t cachedEntries; // shapes kept in GL memory
     bool fellBack;        // the cache failed on this context: the immediate path draws instead

@@ -87,9 +87,6 @@ struct CachedShape {
     std::vector<MeshPiece> pieces;
 };
 
-// A shape wholly beyond one side of the view volume: the GL would clip all of it away.
-enum class Verdict { unseen };
-
 // A stretch of triangles to draw: from the index buffer in GL memory, or from the streamed mesh.
 struct Run {
     bool streamed;
@@ -120,8 +117,8 @@ constexpr long staleFrameLimit = 60;
 // Indices streamed or staged at most before they go to GL: 1 MiB of them and about 2 MiB of their
 // vertices. The memory stays small; a frame of new shapes takes a few more draw calls.
 constexpr size_t batchIndexLimit = size_t(1) << 18;
-// Shapes outside the view volume remembered at most.
-constexpr size_t verdictLimit = size_t(1) << 16;
+// Shapes beyond the view volume remembered at most.
+constexpr size_t unseenLimit = size_t(1) << 16;
 // Scratch meshes holding more than this many indices beyond what a frame needed are given back.
 constexpr size_t scratchSlackIndices = size_t(1) << 16;
 constexpr size_t staleSlackIndices = size_t(1) << 20;
@@ -154,8 +151,8 @@ class CachedGlBackend final : public DrawBackend {
         dropStaleShapes();
         releaseScratch();
         // A moving view finds new shapes outside every frame: the table is not let grow with it.
-        if (verdicts.size() > verdictLimit) {
-            verdicts.clear();
+        if (unseen.size() > unseenLimit) {
+            unseen.clear();
         }
         lastFrame = counts;
         lastFrame.cachedBytes = cachedBytes();
@@ -217,9 +214,7 @@ class CachedGlBackend final : public DrawBackend {
             immediate.sphere(x, y, z, sphereRadius, slices, stacks);
             return;
         }
-        drawShape(sphereKey(view.modelView, x, y, z, sphereRadius, slices, stacks), true, [&](Mesh& mesh) {
-            return appendSphereMesh(mesh, view, x, y, z, sphereRadius, slices, stacks);
-        });
+        drawShape(sphereKey(modelView, x, y, z, sphereRadius, slices, stacks), true);
     }
 
     void cylinder(float x1, float y1, float z1, float x2, float y2, float z2, float baseRadius,
@@ -228,11 +223,7 @@ class CachedGlBackend final : public DrawBackend {
             immediate.cylinder(x1, y1, z1, x2, y2, z2, baseRadius, topRadius, slices, caps);
             return;
         }
-        drawShape(cylinderKey(view.modelView, x1, y1, z1, x2, y2, z2, baseRadius, topRadius, slices, caps),
-                  false, [&](Mesh& mesh) {
-                      return appendCylinderMesh(mesh, view, x1, y1, z1, x2, y2, z2, baseRadius, topRadius,
-                                                slices, caps);
-                  });
+        drawShape(cylinderKey(modelView, x1, y1, z1, x2, y2, z2, baseRadius, topRadius, slices, caps), false);
     }
 
     void resize(unsigned width, unsigned height, int ortho) override {
@@ -308,7 +299,6 @@ class CachedGlBackend final : public DrawBackend {
                 forgetGlObjects();
                 viewUsable = makeClipView(projection, view);
                 view.projection = projection;
-                modelViewKnown = false;
             }
             projectionKnown = true;
         }
@@ -316,7 +306,7 @@ class CachedGlBackend final : public DrawBackend {
             return false;
         }
         if (!modelViewKnown) {
-            glGetFloatv(GL_MODELVIEW_MATRIX, view.modelView.m);
+            glGetFloatv(GL_MODELVIEW_MATRIX, modelView.m);
             counts.cacheCalls++;
             modelViewKnown = true;
         }
@@ -329,7 +319,9 @@ class CachedGlBackend final : public DrawBackend {
         counts.forwardedCalls++;
     }
 
-    template <typename Tessellate> void drawShape(const ShapeKey& key, bool isSphere, Tessellate tessellate) {
+    // A shape of the frame: from GL memory if it is kept, made from its key (which holds all of it)
+    // otherwise.
+    void drawShape(const ShapeKey& key, bool isSphere) {
         applyColor();
         CachedShape* kept = findKept(key);
         if (kept != nullptr) {
@@ -346,17 +338,15 @@ class CachedGlBackend final : public DrawBackend {
                 }
             }
             counts.cachedShapes++;
-        } else if (verdicts.count(key) != 0) {
-            counts.unseenShapes++;
+        } else if (unseen.count(key) != 0) {
         } else {
             const uint32_t first = uint32_t(stream.indices.size());
             const size_t verticesBefore = stream.vertices.size();
             const size_t piecesBefore = stream.pieces.size();
             uint32_t count = 0;
-            switch (tessellateInView(stream, tessellate)) {
+            switch (tessellateInView(stream, key)) {
             case Placed::unseen:
-                verdicts.emplace(key, Verdict::unseen);
-                counts.unseenShapes++;
+                unseen.insert(key);
                 break;
             case Placed::inside:
                 count = uint32_t(stream.indices.size()) - first;
@@ -368,7 +358,6 @@ class CachedGlBackend final : public DrawBackend {
                     const MeshPiece& piece = stream.pieces[i];
                     addRun(true, piece.mode, piece.firstIndex, piece.indexCount);
                 }
-                counts.edgeShapes++;
                 break;
             }
             if (count > 0) {
@@ -394,22 +383,24 @@ class CachedGlBackend final : public DrawBackend {
 
     // Appends a shape to `mesh` as triangles when it lies inside the view volume, as the pieces the
     // immediate path sends when it crosses a side, and not at all when it lies beyond one.
-    template <typename Tessellate> static Placed tessellateInView(Mesh& mesh, Tessellate tessellate) {
+    Placed tessellateInView(Mesh& mesh, const ShapeKey& key) const {
         const size_t verticesBefore = mesh.vertices.size(), indicesBefore = mesh.indices.size();
+        const size_t piecesBefore = mesh.pieces.size();
         mesh.outsideAny = 0;
         mesh.outsideAll = ~0u;
-        tessellate(mesh);
+        mesh.asSent = true;
+        tessellateKey(key, mesh);
+        mesh.asSent = false;
         if (mesh.outsideAny == 0) {
+            cutIntoTriangles(mesh, piecesBefore);
             return Placed::inside;
         }
-        mesh.vertices.resize(verticesBefore);
-        mesh.indices.resize(indicesBefore);
         if (mesh.outsideAll != 0) {
+            mesh.vertices.resize(verticesBefore);
+            mesh.indices.resize(indicesBefore);
+            mesh.pieces.resize(piecesBefore);
             return Placed::unseen;
         }
-        mesh.asSent = true;
-        tessellate(mesh);
-        mesh.asSent = false;
         return Placed::acrossTheEdge;
     }
 
@@ -593,7 +584,7 @@ class CachedGlBackend final : public DrawBackend {
             const uint32_t firstVertex = uint32_t(staged.vertices.size());
             const uint32_t firstIndex = uint32_t(staged.indices.size());
             const size_t firstPiece = staged.pieces.size();
-            const Placed placed = tessellateInView(staged, [&](Mesh& mesh) { tessellateKey(key, mesh); });
+            const Placed placed = tessellateInView(staged, key);
             if (placed == Placed::unseen) {
                 continue;
             }
@@ -641,16 +632,16 @@ class CachedGlBackend final : public DrawBackend {
         for (int i = 0; i < 9; i++) {
             memcpy(&value[i], &key.word[i + 1], sizeof(float));
         }
-        ClipView shapeView = view;
-        memcpy(shapeView.modelView.m, &key.word[shapeArgumentWords], sizeof shapeView.modelView.m);
+        GlMatrix shapeModelView;
+        memcpy(shapeModelView.m, &key.word[shapeArgumentWords], sizeof shapeModelView.m);
         if (key.word[0] == 1) {
-            appendCylinderMesh(mesh, shapeView, value[0], value[1], value[2], value[3], value[4], value[5],
-                               value[6], value[7], int(key.word[9]), int(key.word[10]));
+            appendCylinderMesh(mesh, view, shapeModelView, value[0], value[1], value[2], value[3], value[4],
+                               value[5], value[6], value[7], int(key.word[9]), int(key.word[10]));
         } else {
             double radius;
             memcpy(&radius, &key.word[4], sizeof radius);
-            appendSphereMesh(mesh, shapeView, value[0], value[1], value[2], radius, int(key.word[6]),
-                             int(key.word[7]));
+            appendSphereMesh(mesh, view, shapeModelView, value[0], value[1], value[2], radius,
+                             int(key.word[6]), int(key.word[7]));
         }
     }
 
@@ -792,7 +783,7 @@ class CachedGlBackend final : public DrawBackend {
         vertexCapacity = indexCapacity = 0;
         vertexFill = indexFill = 0;
         shapes.clear();
-        verdicts.clear();
+        unseen.clear();
         streamedBefore.clear();
         streamedNow.clear();
         streamedNowInOrder.clear();
@@ -817,8 +808,8 @@ class CachedGlBackend final : public DrawBackend {
     size_t vertexCapacity = 0, indexCapacity = 0; // bytes
     size_t vertexFill = 0, indexFill = 0;         // vertices, indices
     std::unordered_map<ShapeKey, CachedShape, ShapeKeyHash> shapes;
-    // Shapes found not wholly inside the view volume, and what becomes of them.
-    std::unordered_map<ShapeKey, Verdict, ShapeKeyHash> verdicts;
+    // Shapes wholly beyond one side of the view volume: the GL would clip all of them away.
+    std::unordered_set<ShapeKey, ShapeKeyHash> unseen;
 
     // The frame in progress.
     long frame = 0;
@@ -847,6 +838,7 @@ class CachedGlBackend final : public DrawBackend {
 
     // Where shapes are placed: the clip view of the projection in force and the model-view matrix.
     ClipView view = plainView();
+    GlMatrix modelView = glIdentityMatrix();
     bool viewUsable = false;      // a clip view could be made for the projection
     bool projectionKnown = false; // read since the last change of the projection
     bool modelViewKnown = false;  // read since the last matrix call

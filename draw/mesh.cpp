@@ -154,9 +154,7 @@ const DiskCaches& diskCaches(int slices) {
     return caches;
 }
 
-// GLU's tube of one stack: a quadrilateral strip low, high, low, high, ... around the z axis. The
-// renderer cuts strip quadrilateral k (strip vertices 2k to 2k + 3) into (2k, 2k+1, 2k+3) and
-// (2k+2, 2k, 2k+3): the last corner of each is the strip's last, both turn the same way.
+// GLU's tube of one stack: a quadrilateral strip low, high, low, high, ... around the z axis.
 void appendTube(Mesh& mesh, const Placement& place, double baseRadius, double topRadius, double height,
                 int slices) {
     const float deltaRadius = float(baseRadius - topRadius);
@@ -180,19 +178,11 @@ void appendTube(Mesh& mesh, const Placement& place, double baseRadius, double to
         place.append(mesh, normal, low);
         place.append(mesh, normal, high);
     }
-    if (mesh.asSent) {
-        appendAsSent(mesh, MeshMode::quadStrip, first, 2 * uint32_t(slices + 1));
-        return;
-    }
-    for (uint32_t k = 0; k < uint32_t(slices); k++) {
-        const uint32_t v = first + 2 * k;
-        appendTriangle(mesh, v, v + 1, v + 3);
-        appendTriangle(mesh, v + 2, v, v + 3);
-    }
+    appendAsSent(mesh, MeshMode::quadStrip, first, 2 * uint32_t(slices + 1));
 }
 
 // GLU's full disk of one loop: a fan from the centre, its rim from the last slice back to the first
-// when facing outside (+z), the other way round inside. The fan's triangles are (centre, i, i + 1).
+// when facing outside (+z), the other way round inside.
 void appendDisk(Mesh& mesh, const Placement& place, double outerRadius, int slices, Facing facing) {
     if (outerRadius <= 0.0) {
         return;
@@ -209,13 +199,17 @@ void appendDisk(Mesh& mesh, const Placement& place, double outerRadius, int slic
         const float rim[3] = {radiusLow * caches.sinCache[i], radiusLow * caches.cosCache[i], 0};
         place.append(mesh, normal, rim);
     }
-    if (mesh.asSent) {
-        appendAsSent(mesh, MeshMode::triangleFan, centre, uint32_t(slices + 2));
-        return;
+    appendAsSent(mesh, MeshMode::triangleFan, centre, uint32_t(slices + 2));
+}
+
+// Whether the GL multiplies a turn on at all: not for no angle, nor about an axis shorter than 1e-4
+// unless it lies along a coordinate axis.
+bool glTurns(float angleDegrees, float x, float y, float z) {
+    if (angleDegrees == 0.0f) {
+        return false;
     }
-    for (uint32_t k = 1; k <= uint32_t(slices); k++) {
-        appendTriangle(mesh, centre, centre + k, centre + k + 1);
-    }
+    const bool alongAnAxis = (x == 0.0f) + (y == 0.0f) + (z == 0.0f) == 2;
+    return alongAnAxis || !(std::sqrt(x * x + y * y + z * z) <= 1.0e-4f);
 }
 
 // A float x with scale * x exactly `target`, if there is one.
@@ -226,6 +220,43 @@ bool exactFactor(float scale, float target, float& factor) {
 
 } // namespace
 
+void cutIntoTriangles(Mesh& mesh, size_t firstPiece) {
+    if (firstPiece >= mesh.pieces.size()) {
+        return;
+    }
+    const size_t firstIndex = mesh.pieces[firstPiece].firstIndex;
+    thread_local std::vector<uint32_t> sent;
+    sent.assign(mesh.indices.begin() + long(firstIndex), mesh.indices.end());
+    mesh.indices.resize(firstIndex);
+    for (size_t p = firstPiece; p < mesh.pieces.size(); p++) {
+        const MeshPiece& piece = mesh.pieces[p];
+        const uint32_t* v = sent.data() + (piece.firstIndex - firstIndex);
+        switch (piece.mode) {
+        case MeshMode::quadStrip:
+            for (uint32_t k = 0; 2 * k + 3 < piece.indexCount; k++) {
+                appendTriangle(mesh, v[2 * k], v[2 * k + 1], v[2 * k + 3]);
+                appendTriangle(mesh, v[2 * k + 2], v[2 * k], v[2 * k + 3]);
+            }
+            break;
+        case MeshMode::triangleFan:
+            for (uint32_t k = 1; k + 1 < piece.indexCount; k++) {
+                appendTriangle(mesh, v[0], v[k], v[k + 1]);
+            }
+            break;
+        case MeshMode::quadrilaterals:
+            for (uint32_t k = 0; k + 3 < piece.indexCount; k += 4) {
+                appendTriangle(mesh, v[k], v[k + 1], v[k + 2]);
+                appendTriangle(mesh, v[k], v[k + 2], v[k + 3]);
+            }
+            break;
+        case MeshMode::triangles:
+            mesh.indices.insert(mesh.indices.end(), v, v + piece.indexCount);
+            break;
+        }
+    }
+    mesh.pieces.resize(firstPiece);
+}
+
 GlMatrix glIdentityMatrix() {
     return GlMatrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
 }
@@ -234,8 +265,7 @@ GlMatrix glRotationMatrix(float angleDegrees, float x, float y, float z) {
     GlMatrix rotation = glIdentityMatrix();
     float* m = rotation.m;
     auto at = [m](int row, int column) -> float& { return m[column * 4 + row]; };
-    // A turn by no angle is not multiplied on at all.
-    if (angleDegrees == 0.0f) {
+    if (!glTurns(angleDegrees, x, y, z)) {
         return rotation;
     }
     // The angle in radians is rounded to single precision before the sine and cosine are taken.
@@ -265,9 +295,6 @@ GlMatrix glRotationMatrix(float angleDegrees, float x, float y, float z) {
         return rotation;
     }
     const float magnitude = std::sqrt(x * x + y * y + z * z);
-    if (magnitude <= 1.0e-4f) {
-        return rotation;
-    }
     x /= magnitude;
     y /= magnitude;
     z /= magnitude;
@@ -295,15 +322,9 @@ void glTranslateMatrix(GlMatrix& matrix, float x, float y, float z) {
 }
 
 void glRotateMatrix(GlMatrix& matrix, float angleDegrees, float x, float y, float z) {
-    if (angleDegrees == 0.0f) {
-        return;
+    if (glTurns(angleDegrees, x, y, z)) {
+        matrix = glAffineProduct(matrix, glRotationMatrix(angleDegrees, x, y, z));
     }
-    // The axis too short to turn about leaves the matrix untouched, as the GL does.
-    const bool axisAligned = (x == 0.0f) + (y == 0.0f) + (z == 0.0f) == 2;
-    if (!axisAligned && std::sqrt(x * x + y * y + z * z) <= 1.0e-4f) {
-        return;
-    }
-    matrix = glAffineProduct(matrix, glRotationMatrix(angleDegrees, x, y, z));
 }
 
 float factorFor(float scale, float target) {
@@ -342,7 +363,6 @@ bool makeClipView(const GlMatrix& projection, ClipView& view) {
         }
     }
     view.projection = projection;
-    view.modelView = glIdentityMatrix();
     GlMatrix& inverse = view.clipModelView;
     inverse = GlMatrix{};
     const float powers[] = {1.0f, 2.0f, 0.5f};
@@ -436,7 +456,6 @@ ClipView plainView() {
     ClipView view{};
     view.projection = glIdentityMatrix();
     view.clipModelView = glIdentityMatrix();
-    view.modelView = glIdentityMatrix();
     for (float& scale : view.clipScale) {
         scale = 1;
     }
@@ -446,8 +465,9 @@ ClipView plainView() {
     return view;
 }
 
-size_t appendCylinderMesh(Mesh& mesh, const ClipView& view, float x1, float y1, float z1, float x2, float y2,
-                          float z2, float baseRadius, float topRadius, int slices, int caps) {
+size_t appendCylinderMesh(Mesh& mesh, const ClipView& view, const GlMatrix& modelView, float x1, float y1,
+                          float z1, float x2, float y2, float z2, float baseRadius, float topRadius,
+                          int slices, int caps) {
     const size_t before = mesh.indices.size();
     if (slices > gluSliceLimit) {
         slices = gluSliceLimit;
@@ -455,8 +475,9 @@ size_t appendCylinderMesh(Mesh& mesh, const ClipView& view, float x1, float y1, 
     if (slices < 2 || baseRadius < 0 || topRadius < 0) {
         return 0;
     }
+    const size_t firstPiece = mesh.pieces.size();
     const CylinderPose pose = cylinderPose(x1, y1, z1, x2, y2, z2);
-    GlMatrix shape = view.modelView;
+    GlMatrix shape = modelView;
     glTranslateMatrix(shape, x1, y1, z1);
     glRotateMatrix(shape, pose.angle, pose.axisX, pose.axisY, pose.axisZ);
     const Placement tube(view, shape);
@@ -466,14 +487,14 @@ size_t appendCylinderMesh(Mesh& mesh, const ClipView& view, float x1, float y1, 
         glTranslateMatrix(shape, 0, 0, pose.length);
         appendDisk(mesh, Placement(view, shape), topRadius, slices, Facing::outside);
     }
+    if (!mesh.asSent) {
+        cutIntoTriangles(mesh, firstPiece);
+    }
     return mesh.indices.size() - before;
 }
 
-namespace {
-
-// The sphere's grid and faces through a placement.
-size_t appendPlacedSphere(Mesh& mesh, const ClipView& view, const GlMatrix& shape, double sphereRadius,
-                          int slices, int stacks) {
+size_t appendSphereMesh(Mesh& mesh, const ClipView& view, const GlMatrix& modelView, float x, float y,
+                        float z, double sphereRadius, int slices, int stacks) {
     // Large enough for 129 x 129 entries: kept off the stack, and kept for the next sphere of the
     // same size (the charges all have one).
     static SphereGrid grid;
@@ -485,6 +506,9 @@ size_t appendPlacedSphere(Mesh& mesh, const ClipView& view, const GlMatrix& shap
         gridSlices = slices;
         gridStacks = stacks;
     }
+    const size_t firstPiece = mesh.pieces.size();
+    GlMatrix shape = modelView;
+    glTranslateMatrix(shape, x, y, z);
     const Placement place(view, shape);
     const uint32_t first = uint32_t(mesh.vertices.size());
     const int rows = grid.stacks + 1;
@@ -498,43 +522,26 @@ size_t appendPlacedSphere(Mesh& mesh, const ClipView& view, const GlMatrix& shap
     };
     const size_t before = mesh.indices.size();
     const int faces = sphereFaceCount(grid.slices, grid.stacks);
-    if (mesh.asSent) {
-        // The caps' triangles, then the body's quadrilaterals, corner by corner.
-        const uint32_t capsFirst = uint32_t(mesh.indices.size());
-        for (int index = 0; index < 2 * grid.slices; index++) {
-            const SphereFace face = sphereFace(grid.slices, grid.stacks, index);
-            appendTriangle(mesh, entry(face, 0), entry(face, 1), entry(face, 2));
-        }
-        const uint32_t bodyFirst = uint32_t(mesh.indices.size());
-        for (int index = 2 * grid.slices; index < faces; index++) {
-            const SphereFace face = sphereFace(grid.slices, grid.stacks, index);
-            for (int corner = 0; corner < 4; corner++) {
-                mesh.indices.push_back(entry(face, corner));
-            }
-        }
-        mesh.pieces.push_back({MeshMode::triangles, capsFirst, bodyFirst - capsFirst});
-        if (uint32_t(mesh.indices.size()) > bodyFirst) {
-            mesh.pieces.push_back(
-                {MeshMode::quadrilaterals, bodyFirst, uint32_t(mesh.indices.size()) - bodyFirst});
-        }
-        return mesh.indices.size() - before;
-    }
-    for (int index = 0; index < faces; index++) {
+    // The caps' triangles, then the body's quadrilaterals, corner by corner.
+    const uint32_t capsFirst = uint32_t(mesh.indices.size());
+    for (int index = 0; index < 2 * grid.slices; index++) {
         const SphereFace face = sphereFace(grid.slices, grid.stacks, index);
         appendTriangle(mesh, entry(face, 0), entry(face, 1), entry(face, 2));
-        // A quadrilateral (a, b, c, d) reaches the renderer as (a, b, c) and (a, c, d).
-        if (face.corners == 4) {
-            appendTriangle(mesh, entry(face, 0), entry(face, 2), entry(face, 3));
+    }
+    const uint32_t bodyFirst = uint32_t(mesh.indices.size());
+    for (int index = 2 * grid.slices; index < faces; index++) {
+        const SphereFace face = sphereFace(grid.slices, grid.stacks, index);
+        for (int corner = 0; corner < 4; corner++) {
+            mesh.indices.push_back(entry(face, corner));
         }
     }
+    mesh.pieces.push_back({MeshMode::triangles, capsFirst, bodyFirst - capsFirst});
+    if (uint32_t(mesh.indices.size()) > bodyFirst) {
+        mesh.pieces.push_back(
+            {MeshMode::quadrilaterals, bodyFirst, uint32_t(mesh.indices.size()) - bodyFirst});
+    }
+    if (!mesh.asSent) {
+        cutIntoTriangles(mesh, firstPiece);
+    }
     return mesh.indices.size() - before;
-}
-
-} // namespace
-
-size_t appendSphereMesh(Mesh& mesh, const ClipView& view, float x, float y, float z, double sphereRadius,
-                        int slices, int stacks) {
-    GlMatrix shape = view.modelView;
-    glTranslateMatrix(shape, x, y, z);
-    return appendPlacedSphere(mesh, view, shape, sphereRadius, slices, stacks);
 }

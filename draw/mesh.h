@@ -29,8 +29,9 @@ struct MeshPiece {
 // Indexed triangles. Each triangle's corners are in the order the renderer receives them from the
 // immediate path's strips, fans and quadrilaterals, so that both give the same pixels.
 // With `asSent`, the shapes are appended as the immediate path sends them instead: the indices of
-// its strips, fans, triangles and quadrilaterals in their order, with a piece for each. Where the
-// GL clips, it cuts a primitive in its own way, and only the same primitives give the same pixels.
+// its strips, fans, triangles and quadrilaterals in their order, with a piece for each (appended
+// that way, then cut, they are the triangles). Where the GL clips, it cuts a primitive in its own
+// way, and only the same primitives give the same pixels.
 struct Mesh {
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;
@@ -79,13 +80,16 @@ struct ClipView {
     GlMatrix clipModelView;
     float clipScale[4];
     float normalScale[3];
-    GlMatrix modelView; // the GL's model-view matrix where the shape is drawn
 };
 
 // The clip view of a projection matrix as the GL holds it (perspective, possibly with the
 // orthographic matrix multiplied on). False for a projection of another form, or one whose exact
 // inverse single precision cannot give: such frames are drawn the immediate way.
 bool makeClipView(const GlMatrix& projection, ClipView& view);
+
+// The pieces of `mesh` from `firstPiece` on cut into triangles, as the renderer cuts them where
+// it does not clip; those pieces are removed.
+void cutIntoTriangles(Mesh& mesh, size_t firstPiece);
 
 // Positions in the coordinates of the call, w = 1, and normals as turned: for checking the shapes.
 ClipView plainView();
@@ -101,10 +105,12 @@ constexpr int gluSliceLimit = 239;
 // outward normals), then with caps = 1 the base disk facing away from the tube and the top disk.
 // Nothing is appended where GLU draws nothing (fewer than 2 slices, a negative radius, a tube or a
 // disk of no size). Returns the number of indices appended.
-size_t appendCylinderMesh(Mesh& mesh, const ClipView& view, float x1, float y1, float z1, float x2, float y2,
-                          float z2, float baseRadius, float topRadius, int slices, int caps);
+// `modelView`: the GL's model-view matrix where the shape is drawn.
+size_t appendCylinderMesh(Mesh& mesh, const ClipView& view, const GlMatrix& modelView, float x1, float y1,
+                          float z1, float x2, float y2, float z2, float baseRadius, float topRadius,
+                          int slices, int caps);
 
 // Appends the sphere of drawSphere's arguments centred on (x, y, z): its grid as vertices, its faces
 // as triangles in the order they are sent. Returns the number of indices appended.
-size_t appendSphereMesh(Mesh& mesh, const ClipView& view, float x, float y, float z, double sphereRadius,
-                        int slices, int stacks);
+size_t appendSphereMesh(Mesh& mesh, const ClipView& view, const GlMatrix& modelView, float x, float y,
+                        float z, double sphereRadius, int slices, int stacks);

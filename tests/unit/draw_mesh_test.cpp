@@ -68,8 +68,9 @@ TEST(DrawMesh, CylindersLieOnTheirTubesAndFaceOutward) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Mesh mesh;
-        size_t indices = appendCylinderMesh(mesh, plainView(), c.from.x, c.from.y, c.from.z, c.to.x, c.to.y,
-                                            c.to.z, c.baseRadius, c.topRadius, c.slices, c.caps);
+        size_t indices =
+            appendCylinderMesh(mesh, plainView(), glIdentityMatrix(), c.from.x, c.from.y, c.from.z, c.to.x,
+                               c.to.y, c.to.z, c.baseRadius, c.topRadius, c.slices, c.caps);
         const size_t tubeVertices = 2 * size_t(c.slices + 1), diskVertices = size_t(c.slices + 2);
         const size_t tubeIndices = 6 * size_t(c.slices), diskIndices = 3 * size_t(c.slices);
         ASSERT_EQ(mesh.vertices.size(), tubeVertices + (c.caps == 1 ? 2 * diskVertices : 0));
@@ -130,7 +131,8 @@ TEST(DrawMesh, CylindersGluDrawsNothingOfGiveNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Mesh mesh;
-        appendCylinderMesh(mesh, plainView(), 0, 0, 0, 0, 1, 1, c.baseRadius, c.topRadius, c.slices, c.caps);
+        appendCylinderMesh(mesh, plainView(), glIdentityMatrix(), 0, 0, 0, 0, 1, 1, c.baseRadius, c.topRadius,
+                           c.slices, c.caps);
         EXPECT_EQ(mesh.vertices.size(), c.vertices);
     }
 }
@@ -171,8 +173,8 @@ TEST(DrawMesh, SphereIsItsGridPlacedAndItsFacesInOrder) {
         SCOPED_TRACE(divisions);
         Mesh mesh;
         mesh.vertices.resize(5); // what was there before keeps its place
-        size_t indices =
-            appendSphereMesh(mesh, plainView(), centre.x, centre.y, centre.z, 0.3, divisions, divisions);
+        size_t indices = appendSphereMesh(mesh, plainView(), glIdentityMatrix(), centre.x, centre.y, centre.z,
+                                          0.3, divisions, divisions);
         const size_t triangles = 2 * size_t(divisions), quadrilaterals = size_t(divisions) * (divisions - 2);
         ASSERT_EQ(indices, 3 * triangles + 6 * quadrilaterals);
         ASSERT_EQ(mesh.vertices.size(), 5 + size_t(divisions + 1) * (divisions + 1));
@@ -303,8 +305,9 @@ TEST(DrawMesh, AsSentTheIndicesAreTheImmediatePathsPrimitives) {
     const int slices = 16;
     Mesh triangles, sent;
     sent.asSent = true;
-    appendCylinderMesh(triangles, plainView(), 0, 0, 0, 0.3f, 0.1f, 1, 0.2f, 0.2f, slices, 1);
-    appendCylinderMesh(sent, plainView(), 0, 0, 0, 0.3f, 0.1f, 1, 0.2f, 0.2f, slices, 1);
+    appendCylinderMesh(triangles, plainView(), glIdentityMatrix(), 0, 0, 0, 0.3f, 0.1f, 1, 0.2f, 0.2f, slices,
+                       1);
+    appendCylinderMesh(sent, plainView(), glIdentityMatrix(), 0, 0, 0, 0.3f, 0.1f, 1, 0.2f, 0.2f, slices, 1);
     ASSERT_EQ(sent.vertices.size(), triangles.vertices.size());
     EXPECT_EQ(
         memcmp(sent.vertices.data(), triangles.vertices.data(), sent.vertices.size() * sizeof(MeshVertex)),
@@ -326,7 +329,7 @@ TEST(DrawMesh, AsSentTheIndicesAreTheImmediatePathsPrimitives) {
     Mesh sphere;
     sphere.asSent = true;
     const int divisions = 6;
-    appendSphereMesh(sphere, plainView(), 1, 2, 3, 0.3, divisions, divisions);
+    appendSphereMesh(sphere, plainView(), glIdentityMatrix(), 1, 2, 3, 0.3, divisions, divisions);
     ASSERT_EQ(sphere.pieces.size(), 2u);
     EXPECT_EQ(sphere.pieces[0].mode, MeshMode::triangles);
     EXPECT_EQ(sphere.pieces[0].indexCount, 3u * 2 * divisions);

@@ -10,6 +10,7 @@
 #include "draw/backend.h"
 #include "draw/backend_gl.h"
 #include "frame/frame.h"
+#include "scene/exit_status.h"
 #include "scene/scene.h"
 #include "scene/start_values.h"
 #include "sequences/sequences.h"
@@ -53,7 +54,7 @@ constexpr long simulatorFrameLimit = 500000;
                     "       quarnel-bench calls SEQUENCE FRAME RESULTS\n"
                     "       quarnel-bench compare FRAMES RESULTS [SAVE_FOLDER] SEQUENCE...\n"
                     "       quarnel-bench report RAW CSV\n");
-    exit(1);
+    exit(wrongUsageStatus);
 }
 
 // Ends a run that cannot measure; a window still open gives back the desktop mode first.
@@ -62,7 +63,7 @@ constexpr long simulatorFrameLimit = 500000;
     if (GLWin.display != nullptr) {
         killGLWindow();
     }
-    exit(1);
+    exit(environmentStatus);
 }
 
 // A whole positive decimal number and nothing else, or usage.
@@ -111,7 +112,7 @@ void openWindow(RawLines& raw) {
     installSignalHandlers();
     GlDrawPath drawPath;
     if (!chooseGlDrawPath(drawPath)) {
-        exit(2);
+        exit(environmentStatus);
     }
     setGlDrawPath(drawPath);
     setDrawBackend(&glDrawBackend());
@@ -362,7 +363,7 @@ int runStartup(int sequence, const char* results) {
     // of its own, its parts are not kept.
     GlDrawPath path;
     if (!chooseGlDrawPath(path)) {
-        exit(2);
+        exit(environmentStatus);
     }
     const bool immediate = path == GlDrawPath::immediate;
     Clock::time_point launch = Clock::now();

@@ -5,6 +5,7 @@
 #include "capture/screenshot.h"
 #include "draw/backend_gl.h"
 #include "frame/frame.h"
+#include "scene/exit_status.h"
 #include "scene/scene.h"
 #include "scene/start_values.h"
 #include "sequences/sequences.h"
@@ -15,9 +16,6 @@
 #include <cstdlib> // Required for: strtol, exit
 
 namespace {
-
-// Exit status of a start-up that failed (no display, no visual, an unloadable glyph file).
-constexpr int startupFailureStatus = 2;
 
 [[noreturn]] void usage() {
     printf("The command had no or too few arguments.\n");
@@ -40,7 +38,7 @@ constexpr int startupFailureStatus = 2;
     printf("F1: change between window mode and fullscreen\n");
     printf("\n");
     printf("https://quarnel.example.org\n");
-    exit(1);
+    exit(wrongUsageStatus);
 }
 
 // Converts like strtol with base 10 (leading blanks, one sign, digits up to the first other
@@ -118,7 +116,7 @@ int main(int argc, char** argv) {
     }
     GlDrawPath drawPath;
     if (!chooseGlDrawPath(drawPath)) {
-        return startupFailureStatus;
+        return environmentStatus;
     }
     setGlDrawPath(drawPath);
 
@@ -163,5 +161,5 @@ int main(int argc, char** argv) {
         drawGLScene();
     }
     killGLWindow();
-    return startupFailed ? startupFailureStatus : 0;
+    return startupFailed ? environmentStatus : 0;
 }

@@ -3,6 +3,7 @@
 // step timeline.
 #include "frame/frame.h"
 #include "frame/timeline.h"
+#include "scene/exit_status.h"
 #include "scene/scene.h"
 #include "scene/state_line.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 void usage() {
     printf("Usage: quarnel-sim SEQUENCE [--frames N] [--state-at F]... [--timeline]\n");
-    exit(1);
+    exit(wrongUsageStatus);
 }
 
 // A whole non-negative decimal number and nothing else, or -1.
@@ -82,5 +83,5 @@ int main(int argc, char** argv) {
         printTimeline(stdout, timeline.steps());
     }
     printf("frames=%ld done=%d\n", frames, scene.done != 0 ? 1 : 0);
-    return 0;
+    return successStatus;
 }

@@ -4,6 +4,7 @@
 
 #include "draw/backend.h"
 #include "draw/backend_gl.h"
+#include "scene/exit_status.h"
 #include "scene/scene.h"
 #include "text/fonts.h"
 
@@ -45,7 +46,7 @@ int onXError(Display* display, XErrorEvent* event) {
 int onXIOError(Display*) {
     printf("Lost the connection to the X display.\n");
     fflush(stdout);
-    _exit(2);
+    _exit(environmentStatus);
 }
 
 void beginTrap(Display* display) {

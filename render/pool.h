@@ -4,6 +4,8 @@
 // frames are missing when a worker dies.
 #pragma once
 
+#include "scene/exit_status.h"
+
 #include <functional> // Required for: the worker's body
 #include <string>     // Required for: messages
 #include <vector>     // Required for: tasks and frames
@@ -31,9 +33,6 @@ class WorkerChannel {
     int fd;
 };
 
-// Exit status of a worker stopped by SIGINT or SIGTERM (its signal number is added).
-constexpr int signalStatusBase = 128;
-
 // Called in the parent as frames finish: the number done so far.
 using ProgressCallback = std::function<void(long done)>;
 // Runs in each worker process; returns the worker's exit status (0: every frame written).
@@ -44,9 +43,6 @@ struct PoolOutcome {
     long done = 0;                     // frames finished
     std::vector<std::string> messages; // lines for standard error, one per failure
 };
-
-// Exit status of a run in which a worker died without saying why (a crash, SIGKILL).
-constexpr int missingFramesStatus = 3;
 
 // Forks one worker per task, each running `body`, and waits for all of them. `isAbsent(frame)`
 // tells whether a frame's output is missing, to name what a worker that died left undone.

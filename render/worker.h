@@ -4,10 +4,7 @@
 
 #include "render/options.h"
 #include "render/pool.h"
-
-// Exit statuses of a render.
-constexpr int wrongUsageStatus = 1;  // the command line, or a size the context cannot have
-constexpr int environmentStatus = 2; // no EGL/OpenGL, glyph bitmaps, the output folder or disk
+#include "scene/exit_status.h"
 
 // Renders the frames of `task` that --resume does not skip. Returns the worker's exit status.
 int renderFrames(const RenderOptions& options, const WorkerTask& task, WorkerChannel& channel);

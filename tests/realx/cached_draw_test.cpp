@@ -4,7 +4,7 @@
 // and the choice of path by QUARNEL_DRAW.
 #include "tests/realx/window_fixture.h"
 
-#include "app/draw_compare.h"
+#include "bench/draw_compare.h"
 #include "app/keyboard.h"
 #include "app/window.h"
 #include "draw/backend_gl.h"

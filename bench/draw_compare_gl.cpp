@@ -1,6 +1,6 @@
 // Same pictures: one frame drawn through both OpenGL paths from the same scene state and the same
 // light state, and the two read-backs compared pixel by pixel.
-#include "app/draw_compare.h"
+#include "bench/draw_compare.h"
 
 #include "app/window.h"
 #include "draw/backend.h"

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Writes the figures of the latest run of script/bench into docs/performance.md, between the lines
+# "<!-- bench:begin -->" and "<!-- bench:end -->", from the files the run left in bench/results:
+# the tables of quarnel-bench, of the render and of the videos, those the run made. Everything
+# outside the markers stays as it is. bench/write_figures.sh [RESULTS [PAGE]]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+results=${1:-bench/results}
+page=${2:-docs/performance.md}
+
+grep -qx '<!-- bench:begin -->' "$page" && grep -qx '<!-- bench:end -->' "$page" || {
+  echo "bench: $page has no <!-- bench:begin --> and <!-- bench:end --> lines" >&2
+  exit 1
+}
+
+block=$(mktemp)
+trap 'rm -f "$block"' EXIT
+{
+  echo "Written by \`script/bench\` from \`bench/results/\`; the run's machine, renderer and commit"
+  echo "stand at the head of its tables."
+  for part in table render video; do
+    [ -s "$results/$part.txt" ] || continue
+    echo
+    echo '```'
+    cat "$results/$part.txt"
+    echo '```'
+  done
+  if [ -s "$results/frame_time.png" ]; then
+    echo
+    echo '![Frame time per sequence](../bench/results/frame_time.png)'
+  fi
+} >"$block"
+
+# The page with the lines between the markers replaced by the block.
+awk -v block="$block" '
+  $0 == "<!-- bench:end -->" { skipping = 0 }
+  !skipping { print }
+  $0 == "<!-- bench:begin -->" { while ((getline line < block) > 0) print line; skipping = 1 }
+' "$page" >"$page.new"
+mv "$page.new" "$page"
+echo "bench: the figures written into $page" >&2

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     switch (parseRenderOptions(argc, argv, int(cores > 0 ? cores : 1), options, error)) {
     case ParseResult::help:
         fputs(renderUsage(), stdout);
-        return wrongUsageStatus;
+        return successStatus;
     case ParseResult::wrong:
         say(error);
         fputs(renderUsage(), stderr);

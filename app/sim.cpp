@@ -7,13 +7,17 @@
 #include "scene/scene.h"
 #include "scene/state_line.h"
 
-#include <cerrno>  // Required for: errno
-#include <cstdio>  // Required for: printf
-#include <cstdlib> // Required for: strtol
-#include <cstring> // Required for: strcmp
-#include <set>     // Required for: the frames to report
+#include <algorithm> // Required for: max
+#include <cerrno>    // Required for: errno
+#include <cstdio>    // Required for: printf
+#include <cstdlib>   // Required for: strtol
+#include <cstring>   // Required for: strcmp
+#include <set>       // Required for: the frames to report
 
 namespace {
+
+// Sequences 1 to this one have a set-up and a script.
+constexpr long lastScriptedSequence = 12;
 
 void usage() {
     printf("Usage: quarnel-sim SEQUENCE [--frames N] [--state-at F]... [--timeline]\n");
@@ -61,6 +65,12 @@ int main(int argc, char** argv) {
             usage();
         }
         i++;
+    }
+
+    // A sequence without a script never ends by itself: without --frames it runs to the last
+    // frame asked for by --state-at, or one frame.
+    if (sequence > lastScriptedSequence && frameLimit < 0) {
+        frameLimit = reportAt.empty() ? 1 : std::max(1L, *reportAt.rbegin());
     }
 
     // The program's own start: start values, capture off, window open (here: no window).

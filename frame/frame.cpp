@@ -68,7 +68,9 @@ int drawGLScene() {
 
     // A frame the capture rule below takes is read now, before the swap: after it, the back
     // buffer holds what the platform leaves there (the frame before last where drivers flip).
-    const bool captured = s.firstStart <= 0 && s.picNumber >= s.startPicNumber;
+    // Capture is on only with a picture folder: off, startPicNumber holds 1000000 to be shown,
+    // never a frame to start capturing at (a sequence without a script runs that far).
+    const bool captured = s.firstStart <= 0 && s.SavePath[0] != '\0' && s.picNumber >= s.startPicNumber;
     if (captured) {
         grabFramePicture();
     }

@@ -4,9 +4,11 @@
 
 #include "render/video_encoder.h"
 
-#include <cerrno>  // Required for: errno
-#include <cstdlib> // Required for: strtol
-#include <cstring> // Required for: strcmp, strchr
+#include <cctype>     // Required for: tolower
+#include <cerrno>     // Required for: errno
+#include <cstdlib>    // Required for: strtol
+#include <cstring>    // Required for: strcmp, strchr
+#include <sys/stat.h> // Required for: stat
 
 namespace {
 
@@ -42,6 +44,56 @@ bool parsePair(const char* text, char separator, long largest, long& first, long
 
 std::string quoted(const char* text) {
     return std::string("\"") + text + "\"";
+}
+
+// The extension of the last part of a path, lower case, with its dot; "" when it has none (a
+// leading dot is a hidden name, not an extension).
+std::string lowerExtension(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    if (dot == std::string::npos || dot <= nameStart) {
+        return "";
+    }
+    std::string extension = path.substr(dot);
+    for (char& c : extension) {
+        c = char(tolower(static_cast<unsigned char>(c)));
+    }
+    return extension;
+}
+
+// Names that users give for a video or a single picture: a folder so named would be a surprise.
+const char* const mediaExtensions[] = {".avi", ".mov",  ".mkv", ".m4v", ".mpg",  ".mpeg", ".ogv",  ".ogg",
+                                       ".flv", ".wmv",  ".ts",  ".mts", ".3gp",  ".gif",  ".apng", ".png",
+                                       ".jpg", ".jpeg", ".bmp", ".tif", ".tiff", ".webp"};
+
+// Pictures go into a folder: not a name that asks for a video or a picture file, not a file.
+bool checkPictureFolderName(const std::string& folder, std::string& error) {
+    const std::string extension = lowerExtension(folder);
+    for (const char* media : mediaExtensions) {
+        if (extension == media) {
+            error = "--out " + quoted(folder.c_str()) + ": " + extension +
+                    " is not an output here; give a folder for pictures, or a video ending in .mp4 "
+                    "(H.264) or .webm (VP9)";
+            return false;
+        }
+    }
+    struct stat info;
+    if (stat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        error = "--out " + quoted(folder.c_str()) + ": it is a file, and pictures go into a folder";
+        return false;
+    }
+    return true;
+}
+
+// A video is one file: not a folder of that name.
+bool checkVideoFileName(const std::string& file, std::string& error) {
+    struct stat info;
+    if (stat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        error = "--out " + quoted(file.c_str()) + ": it is a folder, and a video is one file";
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -87,6 +139,7 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
     options = RenderOptions();
     bool haveSequence = false;
     bool fromGiven = false;
+    bool qualityGiven = false;
     std::string pictureOnly; // the first picture option given, which a video has no use for
     std::string videoOnly;   // the first video option given, which pictures have no use for
     for (int i = 1; i < argc; i++) {
@@ -184,6 +237,7 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
             }
         } else if (strcmp(argument, "--quality") == 0) {
             pictureOnly = pictureOnly.empty() ? argument : pictureOnly;
+            qualityGiven = true;
             long quality = parseWhole(value, 100);
             if (quality < 1) {
                 error = given + ": the quality is a whole number from 1 to 100";
@@ -224,12 +278,23 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
         options.folder = "./render_" + std::to_string(options.sequence);
     }
     options.video = videoContainerOf(options.folder) != VideoContainer::none;
+    if (!options.video && !checkPictureFolderName(options.folder, error)) {
+        return ParseResult::wrong;
+    }
+    if (options.video && !checkVideoFileName(options.folder, error)) {
+        return ParseResult::wrong;
+    }
     if (options.video && !pictureOnly.empty()) {
         error = pictureOnly + " is for pictures: --out " + quoted(options.folder.c_str()) + " writes a video";
         return ParseResult::wrong;
     }
     if (!options.video && !videoOnly.empty()) {
         error = videoOnly + " is for a video: give --out a name ending in .mp4 or .webm";
+        return ParseResult::wrong;
+    }
+    if (!options.video && qualityGiven && options.format != PictureFormat::jpeg) {
+        error = std::string("--quality is for JPEG pictures: --format ") + formatExtension(options.format) +
+                " has no quality to set";
         return ParseResult::wrong;
     }
     if (options.video && !videoSizeFits(options.width, options.height, error)) {

@@ -28,7 +28,7 @@ struct RenderOptions {
 
 enum class ParseResult {
     run,  // the options are complete and consistent
-    help, // --help: the usage text on standard output, exit status 1 as for wrong arguments
+    help, // --help: the usage text on standard output, exit status 0
     wrong // `error` names the argument that is wrong
 };
 

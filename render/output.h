@@ -34,8 +34,15 @@ class FrameOutput {
 };
 
 // Creates `folder` and its parents when missing; false with "cannot create the folder ..." when
-// it is not a folder afterwards.
-bool makeOutputFolder(const std::string& folder, std::string& error);
+// it is not a folder afterwards. The folders it made are added to `made`, outermost first.
+bool makeOutputFolder(const std::string& folder, std::string& error, std::vector<std::string>& made);
+// Removes the folders of `made` that are still empty, innermost first: a run that fails before
+// its first frame leaves nothing behind.
+void removeMadeFolders(std::vector<std::string>& made);
+// A file made in `folder` and removed again: the one sure test that it can be written (a
+// permission bit says nothing of a read-only mount or of /proc). False with "cannot write
+// `shownName`: reason".
+bool folderTakesFiles(const std::string& folder, const std::string& shownName, std::string& error);
 
 // The output the options ask for: pictures, or a video when --out names one.
 std::unique_ptr<FrameOutput> makeFrameOutput(const RenderOptions& options);

@@ -7,10 +7,11 @@
 #include <cerrno>       // Required for: errno
 #include <cstdio>       // Required for: fopen, rename, snprintf
 #include <cstring>      // Required for: strerror
+#include <fcntl.h>      // Required for: open
 #include <filesystem>   // Required for: create_directories
 #include <sys/stat.h>   // Required for: stat
 #include <system_error> // Required for: error_code
-#include <unistd.h>     // Required for: unlink, getpid
+#include <unistd.h>     // Required for: unlink, getpid, rmdir
 
 namespace {
 
@@ -26,18 +27,13 @@ class PictureOutput final : public FrameOutput {
         last = lastFrame;
         width = pictureWidth;
         height = pictureHeight;
-        if (!makeOutputFolder(folder, error)) {
+        if (!makeOutputFolder(folder, error, madeFolders)) {
             return false;
         }
-        // A file made and removed again: the one sure test that pictures can be written here.
-        const std::string probe = folder + "/.quarnel-render-probe-" + std::to_string(getpid());
-        FILE* file = fopen(probe.c_str(), "wb");
-        if (file == nullptr) {
-            error = "cannot write in the folder " + folder + ": " + strerror(errno);
+        if (!folderTakesFiles(folder, "in the folder " + folder, error)) {
+            removeMadeFolders(madeFolders);
             return false;
         }
-        fclose(file);
-        unlink(probe.c_str());
         return true;
     }
 
@@ -87,6 +83,7 @@ class PictureOutput final : public FrameOutput {
         for (long frame = first; frame <= last && frame > 0; frame++) {
             unlink(temporaryName(frame).c_str());
         }
+        removeMadeFolders(madeFolders);
     }
 
   private:
@@ -96,6 +93,7 @@ class PictureOutput final : public FrameOutput {
     const char* extension;
     long first = 0, last = -1;
     int width = 0, height = 0;
+    std::vector<std::string> madeFolders; // made by begin; removed by abort when left empty
 
     std::string numbered(const char* prefix, long frame) const {
         char name[64];
@@ -109,15 +107,44 @@ class PictureOutput final : public FrameOutput {
 
 } // namespace
 
-bool makeOutputFolder(const std::string& folder, std::string& error) {
-    std::error_code made;
-    std::filesystem::create_directories(folder, made);
+bool makeOutputFolder(const std::string& folder, std::string& error, std::vector<std::string>& made) {
+    // The missing folders, innermost first, to know afterwards which of them this call made.
+    std::vector<std::string> missing;
     struct stat info;
+    for (std::filesystem::path path = folder; !path.empty() && stat(path.c_str(), &info) != 0;
+         path = path.parent_path()) {
+        missing.push_back(path.string());
+        if (path == path.parent_path()) {
+            break;
+        }
+    }
+    std::error_code failed;
+    std::filesystem::create_directories(folder, failed);
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        int reason = made ? made.value() : errno;
+        int reason = failed ? failed.value() : errno;
         error = "cannot create the folder " + folder + ": " + strerror(reason != 0 ? reason : ENOTDIR);
         return false;
     }
+    made.insert(made.end(), missing.rbegin(), missing.rend());
+    return true;
+}
+
+void removeMadeFolders(std::vector<std::string>& made) {
+    for (auto folder = made.rbegin(); folder != made.rend(); ++folder) {
+        rmdir(folder->c_str());
+    }
+    made.clear();
+}
+
+bool folderTakesFiles(const std::string& folder, const std::string& shownName, std::string& error) {
+    const std::string probe = folder + "/.quarnel-render-probe-" + std::to_string(getpid());
+    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) {
+        error = "cannot write " + shownName + ": " + strerror(errno);
+        return false;
+    }
+    close(fd);
+    unlink(probe.c_str());
     return true;
 }
 

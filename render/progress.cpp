@@ -26,20 +26,28 @@ double Progress::seconds() const {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+double framesPerSecond(long done, double seconds) {
+    return seconds > 0 ? double(done) / seconds : 0;
+}
+
 std::string Progress::status(long done) const {
-    double elapsed = seconds();
-    double rate = elapsed > 0 ? double(done) / elapsed : 0;
+    const double rate = framesPerSecond(done, lastFrameSeconds);
+    const long percent = total > 0 ? done * 100 / total : 100;
     char text[160];
     if (done > 0 && rate > 0) {
-        snprintf(text, sizeof text, "%ld of %ld frames, %.1f frames a second, %s left", done, total, rate,
-                 clockTime(double(total - done) / rate).c_str());
+        snprintf(text, sizeof text, "%ld%%, %ld of %ld frames, %.1f frames a second, %s left", percent, done,
+                 total, rate, clockTime(double(total - done) / rate).c_str());
     } else {
-        snprintf(text, sizeof text, "%ld of %ld frames", done, total);
+        snprintf(text, sizeof text, "%ld%%, %ld of %ld frames", percent, done, total);
     }
     return text;
 }
 
 void Progress::update(long done) {
+    if (done > framesDone) {
+        framesDone = done;
+        lastFrameSeconds = seconds();
+    }
     if (quiet || total <= 0) {
         return;
     }
@@ -58,7 +66,7 @@ void Progress::update(long done) {
         while (nextTenth <= 10 && done * 10 >= nextTenth * total) {
             nextTenth++;
         }
-        fprintf(out, "quarnel-render: %ld%%, %s\n", done * 100 / total, status(done).c_str());
+        fprintf(out, "quarnel-render: %s\n", status(done).c_str());
         fflush(out);
     }
 }
@@ -76,8 +84,15 @@ void Progress::finish(long done, const std::string& folder) {
     if (quiet) {
         return;
     }
-    double elapsed = seconds();
-    fprintf(out, "quarnel-render: rendered %ld frame%s into %s in %.1f s (%.1f frames a second)\n", done,
-            done == 1 ? "" : "s", folder.c_str(), elapsed, elapsed > 0 ? double(done) / elapsed : 0.0);
+    // The rate over the time the frames took, as the progress line gave it; what the output does
+    // after the last frame (a video's join) is said apart.
+    const double afterwards = seconds() - lastFrameSeconds;
+    char finishing[64] = "";
+    if (afterwards >= 0.05) {
+        snprintf(finishing, sizeof finishing, ", finished %.1f s later", afterwards);
+    }
+    fprintf(out, "quarnel-render: rendered %ld frame%s into %s in %.1f s (%.1f frames a second)%s\n", done,
+            done == 1 ? "" : "s", folder.c_str(), lastFrameSeconds, framesPerSecond(done, lastFrameSeconds),
+            finishing);
     fflush(out);
 }

@@ -1,5 +1,5 @@
-// The progress of a render on standard error: on a terminal one line redrawn in place (frames done
-// of total, frames a second, time left); elsewhere a plain line about every 10 %; nothing when
+// The progress of a render on standard error: on a terminal one line redrawn in place (percentage,
+// frames done of total, frames a second, time left); elsewhere a plain line about every 10 %; nothing when
 // quiet. The closing line gives the count, the folder and the time taken.
 #pragma once
 
@@ -15,7 +15,8 @@ class Progress {
     void update(long done);
     // Clears the redrawn line, so that an error line starts at the left margin.
     void interrupt();
-    // "rendered 22 frames into ./render_8 in 3.4 s (6.5 frames a second)".
+    // "rendered 22 frames into ./render_8 in 3.4 s (6.5 frames a second)", the time and rate
+    // those of the last frame; ", finished 0.3 s later" when the output took that long after it.
     void finish(long done, const std::string& folder);
 
   private:
@@ -25,12 +26,17 @@ class Progress {
     FILE* out;
     Clock::time_point start = Clock::now();
     Clock::time_point lastDrawn{};
-    long nextTenth = 1;     // the next tenth of the total a plain line is due at
-    bool lineShown = false; // a redrawn line is on the terminal
+    long framesDone = 0;         // the highest count `update` was given
+    double lastFrameSeconds = 0; // seconds from the start to the update that gave that count
+    long nextTenth = 1;          // the next tenth of the total a plain line is due at
+    bool lineShown = false;      // a redrawn line is on the terminal
 
     double seconds() const;
     std::string status(long done) const;
 };
+
+// Frames a second, the same for the progress line and the closing line; 0 for no time.
+double framesPerSecond(long done, double seconds);
 
 // "1:05" or "1:02:03".
 std::string clockTime(double seconds);

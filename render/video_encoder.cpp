@@ -3,6 +3,7 @@
 
 #include "render/video_tool.h"
 
+#include <cctype>     // Required for: tolower
 #include <cerrno>     // Required for: errno, EINTR, EPIPE
 #include <csignal>    // Required for: signal, kill
 #include <cstring>    // Required for: memcpy, strerror
@@ -15,8 +16,17 @@ extern char** environ;
 
 namespace {
 
+// Extensions are compared without regard to case: X.MP4 is a video as x.mp4 is.
 bool endsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    if (text.size() < end.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < end.size(); i++) {
+        if (tolower(static_cast<unsigned char>(text[text.size() - end.size() + i])) != end[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Writes all of `size` bytes, across short writes and interruptions.
@@ -225,7 +235,7 @@ bool VideoEncoder::finish(std::string& error) {
         return false;
     }
     if (rename(temporary.c_str(), finalPath.c_str()) != 0) {
-        error = "cannot rename " + temporary + " to " + finalPath + ": " + strerror(errno);
+        error = "cannot write " + shownAs + ": " + strerror(errno);
         abort();
         return false;
     }
@@ -249,7 +259,8 @@ bool VideoEncoder::reap(std::string& error) {
             run.errors.append(buffer, n);
         }
     }
-    error = toolFailure("ffmpeg", "writing " + shownAs, run);
+    // ffmpeg names the file it writes, a temporary one; the user knows the video by its own name.
+    error = toolFailure("ffmpeg", "writing " + shownAs, run, temporary, shownAs);
     return false;
 }
 

@@ -236,7 +236,7 @@ JoinOutcome joinVideoParts(const std::string& out, const std::vector<std::string
     unlink(listFile.c_str());
     unlink(metadataFile.c_str());
     if (!toolSucceeded(run)) {
-        error = toolFailure("ffmpeg", "joining into " + out, run);
+        error = toolFailure("ffmpeg", "joining into " + out, run, temporary, out);
         unlink(temporary.c_str());
         return JoinOutcome::failed;
     }
@@ -255,7 +255,7 @@ JoinOutcome joinVideoParts(const std::string& out, const std::vector<std::string
         return JoinOutcome::failed;
     }
     if (rename(temporary.c_str(), out.c_str()) != 0) {
-        error = "cannot rename " + temporary + " to " + out + ": " + strerror(errno);
+        error = "cannot write " + out + ": " + strerror(errno);
         unlink(temporary.c_str());
         return JoinOutcome::failed;
     }

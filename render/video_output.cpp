@@ -14,7 +14,7 @@
 #include <dirent.h>     // Required for: opendir, readdir
 #include <sys/stat.h>   // Required for: stat
 #include <system_error> // Required for: error_code
-#include <unistd.h>     // Required for: access, sysconf, unlink
+#include <unistd.h>     // Required for: sysconf, unlink
 
 namespace {
 
@@ -68,16 +68,17 @@ class VideoOutput final : public FrameOutput {
             }
         }
         const std::string folder = folderOf(out);
-        if (!makeOutputFolder(folder, error)) {
+        if (!makeOutputFolder(folder, error, madeFolders)) {
+            return false;
+        }
+        if (!folderTakesFiles(folder, out, error)) {
+            removeMadeFolders(madeFolders);
             return false;
         }
         struct stat info;
-        if (access(folder.c_str(), W_OK) != 0) {
-            error = "cannot write " + out + ": " + strerror(errno);
-            return false;
-        }
         if (stat(out.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
             error = "cannot write " + out + ": it is a folder";
+            removeMadeFolders(madeFolders);
             return false;
         }
         return true;
@@ -131,6 +132,7 @@ class VideoOutput final : public FrameOutput {
         if (!segments.empty()) {
             removeSegments();
         }
+        removeMadeFolders(madeFolders);
     }
 
   private:
@@ -172,7 +174,8 @@ class VideoOutput final : public FrameOutput {
     RenderOptions options;
     VideoSettings settings;
     VideoEncoder encoder;
-    std::vector<std::string> segments; // the parent's: the workers' segments in frame order
+    std::vector<std::string> segments;    // the parent's: the workers' segments in frame order
+    std::vector<std::string> madeFolders; // made by begin; removed by abort when left empty
     long first = 0, last = -1;
     long next = 0; // the frame due next in a worker
     int width = 0, height = 0;

@@ -155,7 +155,8 @@ std::string lastLine(const std::string& text) {
     return text.substr(begin, end + 1 - begin);
 }
 
-std::string toolFailure(const std::string& tool, const std::string& what, const ToolRun& run) {
+std::string toolFailure(const std::string& tool, const std::string& what, const ToolRun& run,
+                        const std::string& written, const std::string& shownAs) {
     if (run.startError == ENOENT) {
         return tool + " is not installed (not found on the search path): install the Debian package ffmpeg";
     }
@@ -165,6 +166,10 @@ std::string toolFailure(const std::string& tool, const std::string& what, const 
     }
     std::string reason = run.endSignal != 0 ? "ended by signal " + std::to_string(run.endSignal)
                                             : "exit status " + std::to_string(run.exitStatus);
-    const std::string said = lastLine(run.errors);
+    std::string said = lastLine(run.errors);
+    for (size_t at = said.find(written); !written.empty() && at != std::string::npos;
+         at = said.find(written, at + shownAs.size())) {
+        said.replace(at, written.size(), shownAs);
+    }
     return what + " failed (" + tool + ", " + reason + ")" + (said.empty() ? "" : ": " + said);
 }

@@ -32,8 +32,10 @@ void waitForTool(pid_t child, ToolRun& run);
 bool toolSucceeded(const ToolRun& run);
 
 // One line for a run that failed: "ffmpeg is not installed ..." with the Debian package that
-// provides it, or "<what> failed (exit status N): <its last error line>".
-std::string toolFailure(const std::string& tool, const std::string& what, const ToolRun& run);
+// provides it, or "<what> failed (exit status N): <its last error line>". A temporary file the
+// tool wrote to (`written`) is named as the user knows it (`shownAs`) in that line.
+std::string toolFailure(const std::string& tool, const std::string& what, const ToolRun& run,
+                        const std::string& written = "", const std::string& shownAs = "");
 
 // The last non-empty line of a tool's error output, "" when there is none.
 std::string lastLine(const std::string& text);

@@ -49,8 +49,8 @@ struct Scene {
     // --- Picture capture ---
     int firstStart = 10;               // frames still to skip before the capture rule applies
     int picNumber = 0;                 // running frame and picture number
-    int startPicNumber = 0;            // first captured frame number; 1000000 when capture is off
-    char SavePath[savePathCapacity]{}; // relative path of the picture folder, empty when off
+    int startPicNumber = 0;            // first captured frame number; 1000000 shown when capture is off
+    char SavePath[savePathCapacity]{}; // relative path of the picture folder; empty: capture is off
 
     // --- Wires ---
     PathSegment path[pathCapacity]{};    // main wire: leads, rotor coil, circuit 1

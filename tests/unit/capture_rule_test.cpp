@@ -58,4 +58,37 @@ TEST_F(CaptureRuleTest, PicturesAreNumberedFromTheFirstPictureNumberAndShowTheir
     }
 }
 
+// Capture off is an empty picture folder; startPicNumber then holds 1000000 for the record, and a
+// sequence without a script that runs past a million frames still writes no picture. With a
+// folder, the same number is a first picture number like any other.
+TEST_F(CaptureRuleTest, CaptureOffNeverCapturesHoweverFarTheFramesCount) {
+    converter.installScript("/bin/cp \"$1\" \"$4\"");
+    for (const bool withFolder : {false, true}) {
+        SCOPED_TRACE(withFolder ? "a picture folder" : "no picture folder");
+        resetScene();
+        backend.reads = 0;
+        const std::string folder = work.path + (withFolder ? "/million" : "/picsequence_13");
+        if (withFolder) {
+            ASSERT_TRUE(std::filesystem::create_directory(folder));
+            setSavePath(folder);
+        }
+        scene.animation = 13;
+        scene.startPicNumber = 1000000;
+        scene.firstStart = 0;
+        scene.picNumber = 999998;
+        std::string out = outputOf([&] {
+            for (int frame = 0; frame < 4; frame++) {
+                drawGLScene();
+            }
+        });
+        // Frames 1 and 2 count up to the number; frames 3 and 4 are captured only with a folder,
+        // and without one the count goes on past the number.
+        EXPECT_EQ(backend.reads, withFolder ? 2 : 0);
+        EXPECT_EQ(scene.picNumber, 1000002);
+        EXPECT_EQ(out.find("Starting screenshot.") != std::string::npos, withFolder) << out;
+        EXPECT_EQ(std::filesystem::exists(folder + "/pic_1000001.jpg"), withFolder);
+        EXPECT_EQ(std::filesystem::exists(folder), withFolder);
+    }
+}
+
 } // namespace

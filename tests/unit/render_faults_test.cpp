@@ -205,6 +205,59 @@ TEST(RenderFaults, NoUsableEglIsOneLineAndStatusTwo) {
     ASSERT_EQ(said.size(), 1u) << out;
     EXPECT_EQ(said[0].rfind("quarnel-render: no usable EGL/OpenGL: ", 0), 0u) << out;
     EXPECT_TRUE(namesIn(folder / "render_8").empty());
+    EXPECT_FALSE(std::filesystem::exists(folder / "render_8"));
+}
+
+// A run that fails before its first frame leaves no folder it made, and its line names the
+// user's output, never a temporary file beside it.
+TEST(RenderFaults, ARunThatFailsBeforeItsFirstFrameLeavesNothingAndNamesTheUsersFile) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool withData; // run where Data/ is
+        int status;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {{"8", "--to", "2", "--size", "40000x100", "--out", "made/deeper/pictures"},
+         true,
+         1,
+         "quarnel-render: --size 40000x100 is larger than the OpenGL implementation allows ("},
+        {{"8", "--to", "2", "--size", "40000x100", "--out", "made/deeper/V.MP4"},
+         true,
+         1,
+         "quarnel-render: --size 40000x100 is larger than the OpenGL implementation allows ("},
+        {{"8", "--to", "2", "--size", "64x36", "--out", "made/pictures"},
+         false,
+         2,
+         "quarnel-render: cannot load the glyph bitmaps Data/font_NNN.bmp"},
+        {{"8", "--to", "2", "--size", "64x36", "--out", "made/v.webm"},
+         false,
+         2,
+         "quarnel-render: cannot load the glyph bitmaps Data/font_NNN.bmp"},
+        // /proc takes no new file, whatever its permission bits say to root.
+        {{"8", "--to", "2", "--size", "64x36", "--out", "/proc/x.mp4"},
+         true,
+         2,
+         "quarnel-render: cannot write /proc/x.mp4: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        RenderFolder folder;
+        if (!c.withData) {
+            std::filesystem::remove(folder / "Data");
+        }
+        int status = -1;
+        std::vector<std::string> argv = {renderer};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        std::string out = runProgram(argv, "", folder.path, status, 60);
+        EXPECT_EQ(status, c.status) << out;
+        std::vector<std::string> said = lines(out);
+        ASSERT_EQ(said.size(), 1u) << out;
+        EXPECT_EQ(said[0].rfind(c.line, 0), 0u) << out;
+        EXPECT_EQ(said[0].find("segment"), std::string::npos) << out;
+        EXPECT_EQ(said[0].find(".tmp"), std::string::npos) << out;
+        EXPECT_FALSE(std::filesystem::exists(folder / "made"));
+    }
 }
 
 TEST(RenderFaults, ASizeLargerThanTheImplementationAllowsIsNamed) {

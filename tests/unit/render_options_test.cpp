@@ -41,10 +41,34 @@ TEST(RenderOptions, EveryWrongOptionIsNamedOnALineWithTheUsageAndStatusOne) {
         {{"8", "--jobs", "two"}, "quarnel-render: --jobs \"two\": the number of jobs is a whole number"},
         {{"8", "--out", ""}, "quarnel-render: --out needs a folder name"},
         {{"8", "--fast"}, "quarnel-render: unknown option \"--fast\""},
+        // Options that do not apply to the output, refused the same way.
+        {{"8", "--quality", "50"},
+         "quarnel-render: --quality is for JPEG pictures: --format png has no quality to set"},
+        {{"8", "--format", "bmp", "--quality", "50"},
+         "quarnel-render: --quality is for JPEG pictures: --format bmp has no quality to set"},
+        {{"8", "--crf", "20"},
+         "quarnel-render: --crf is for a video: give --out a name ending in .mp4 or .webm"},
+        {{"8", "--out", "X.MP4", "--resume"},
+         "quarnel-render: --resume is for pictures: --out \"X.MP4\" writes"},
+        {{"8", "--out", "clip.WebM", "--quality", "50"},
+         "quarnel-render: --quality is for pictures: --out \"clip.WebM\" writes a video"},
+        // Outputs that are neither a folder nor a video of a supported kind; a file where pictures
+        // want a folder, a folder where a video wants a file.
+        {{"8", "--out", "x.avi"},
+         "quarnel-render: --out \"x.avi\": .avi is not an output here; give a folder for pictures, or a "
+         "video ending in .mp4 (H.264) or .webm (VP9)"},
+        {{"8", "--out", "films/X.MKV"}, "quarnel-render: --out \"films/X.MKV\": .mkv is not an output here"},
+        {{"8", "--out", "x.mov"}, "quarnel-render: --out \"x.mov\": .mov is not an output here"},
+        {{"8", "--out", "afile"},
+         "quarnel-render: --out \"afile\": it is a file, and pictures go into a folder"},
+        {{"8", "--out", "adir.mp4"},
+         "quarnel-render: --out \"adir.mp4\": it is a folder, and a video is one file"},
         // Checked after the sequence's own end is known.
         {{"8", "--from", "433"}, "quarnel-render: --from 433 is past the end of sequence 8 (frame 432)"},
     };
     RenderFolder folder;
+    std::ofstream(folder / "afile") << "in the way";
+    std::filesystem::create_directory(folder / "adir.mp4");
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
         int status = -1;
@@ -55,12 +79,18 @@ TEST(RenderOptions, EveryWrongOptionIsNamedOnALineWithTheUsageAndStatusOne) {
         // Nothing was started: no folder, no picture.
         EXPECT_FALSE(std::filesystem::exists(folder / "render_8"));
     }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
+        left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Data", "adir.mp4", "afile"}));
 }
 
-TEST(RenderOptions, HelpPrintsTheUsageAndEndsWithStatusOne) {
+TEST(RenderOptions, HelpPrintsTheUsageAndEndsWithStatusZero) {
     int status = -1;
     std::string out = render({"--help"}, "", status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(out, renderUsage());
     EXPECT_NE(out.find("--shard K/N"), std::string::npos);
 }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio> // Required for: tmpfile
+#include <chrono> // Required for: milliseconds
+#include <cstdio> // Required for: tmpfile, sscanf
+#include <thread> // Required for: sleep_for
 
 namespace {
 
@@ -58,10 +60,42 @@ TEST(RenderProgress, ATerminalGetsOneLineRedrawnInPlace) {
     std::string text = written(file);
     // The first and the last state are drawn (the ones between may fall within the redraw pause);
     // every drawing goes back to the start of the line and clears it; the closing line clears it too.
-    EXPECT_EQ(text.rfind("\r\033[Kquarnel-render: 1 of 3 frames", 0), 0u) << text;
-    EXPECT_NE(text.find("\r\033[Kquarnel-render: 3 of 3 frames, "), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("\r\033[Kquarnel-render: 33%, 1 of 3 frames", 0), 0u) << text;
+    EXPECT_NE(text.find("\r\033[Kquarnel-render: 100%, 3 of 3 frames, "), std::string::npos) << text;
     EXPECT_EQ(count(text, "\n"), 1u) << text;
     EXPECT_NE(text.find("\r\033[Kquarnel-render: rendered 3 frames into out in "), std::string::npos) << text;
+}
+
+// The closing line's rate is the last progress line's: both over the time the frames took, the
+// time the output takes after the last frame said apart.
+TEST(RenderProgress, TheClosingLineGivesTheRateOfTheLastProgressLine) {
+    FILE* file = tmpfile();
+    Progress progress(2, false, false, file);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    progress.update(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    progress.update(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    progress.finish(2, "v.mp4");
+    std::string text = written(file);
+    double lastRate = 0, seconds = 0, closingRate = 0, later = 0;
+    const size_t last = text.find("quarnel-render: 100%");
+    ASSERT_NE(last, std::string::npos) << text;
+    ASSERT_EQ(
+        sscanf(text.c_str() + last, "quarnel-render: 100%%, 2 of 2 frames, %lf frames a second", &lastRate),
+        1)
+        << text;
+    const size_t closing = text.find("quarnel-render: rendered");
+    ASSERT_EQ(
+        sscanf(text.c_str() + closing,
+               "quarnel-render: rendered 2 frames into v.mp4 in %lf s (%lf frames a second), finished %lf s "
+               "later",
+               &seconds, &closingRate, &later),
+        3)
+        << text;
+    EXPECT_EQ(closingRate, lastRate) << text;
+    EXPECT_NEAR(seconds, 0.2, 0.1) << text;
+    EXPECT_NEAR(later, 0.3, 0.1) << text;
 }
 
 TEST(RenderProgress, QuietPrintsNothing) {

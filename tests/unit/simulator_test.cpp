@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem> // Required for: the picture folder that must not appear
+
 namespace {
 
 const std::string simulator = QUARNEL_SIM;
@@ -48,6 +50,34 @@ TEST(Simulator, RunsTheFramesAskedForAndReportsTheStateWhereAsked) {
         EXPECT_NE(got[1].find(name), std::string::npos) << name;
     }
     EXPECT_EQ(got[1].back(), '}');
+}
+
+// A sequence without a script never ends: without --frames it runs one frame, or to the last
+// --state-at; past a million frames it is still silent and leaves no picture folder behind.
+TEST(Simulator, ASequenceWithoutAScriptRunsSilentlyToItsFrameCount) {
+    const std::string folder = makeTempDir("sim");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string lastLine;
+        size_t lineCount;
+    };
+    const Case cases[] = {
+        {{"13"}, "frames=1 done=0", 1},
+        {{"14", "--state-at", "40"}, "frames=40 done=0", 2},
+        {{"13", "--frames", "1000020"}, "frames=1000020 done=0", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        std::vector<std::string> argv = {simulator};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        int status = -1;
+        std::vector<std::string> got = lines(runProgram(argv, "", folder, status, 60));
+        EXPECT_EQ(status, 0);
+        ASSERT_EQ(got.size(), c.lineCount);
+        EXPECT_EQ(got.back(), c.lastLine);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder + "/picsequence_13"));
+    removeTree(folder);
 }
 
 } // namespace

@@ -66,9 +66,9 @@ std::string muxerArguments(VideoContainer container) {
 std::string videoEncoding(const VideoSettings& settings) {
     const std::string crf = std::to_string(settings.crf);
     if (settings.container == VideoContainer::webm) {
-        return "vp9 yuv420p crf " + crf + " good cpu-used 4";
+        return "vp9 yuv420p bt709 crf " + crf + " good cpu-used 4";
     }
-    return "h264 yuv420p crf " + crf + " preset medium closed-gop";
+    return "h264 yuv420p bt709 crf " + crf + " preset medium closed-gop";
 }
 
 bool videoSizeFits(int width, int height, std::string& error) {
@@ -143,12 +143,16 @@ bool VideoEncoder::open(const std::string& path, const VideoMetadata& video, con
     if (settings.threads > 0) {
         addWords(argv, "-threads " + std::to_string(settings.threads));
     }
+    // HD colours: RGB to YUV with the BT.709 matrix in limited range, and the stream tagged so
+    // (primaries, transfer, matrix, range); untagged, players guess, and the standard-definition
+    // matrix turns the charges' red orange.
+    addWords(argv, "-vf scale=out_color_matrix=bt709:out_range=tv,format=yuv420p -colorspace bt709 "
+                   "-color_primaries bt709 -color_trc bt709 -color_range tv");
     const std::string crf = std::to_string(settings.crf);
     if (settings.container == VideoContainer::webm) {
-        addWords(argv, "-c:v libvpx-vp9 -crf " + crf +
-                           " -b:v 0 -deadline good -cpu-used 4 -row-mt 1 -pix_fmt yuv420p");
+        addWords(argv, "-c:v libvpx-vp9 -crf " + crf + " -b:v 0 -deadline good -cpu-used 4 -row-mt 1");
     } else {
-        addWords(argv, "-c:v libx264 -preset medium -crf " + crf + " -pix_fmt yuv420p -flags +cgop");
+        addWords(argv, "-c:v libx264 -preset medium -crf " + crf + " -flags +cgop");
     }
     addWords(argv, muxerArguments(settings.container));
     argv.push_back(temporary);

@@ -11,6 +11,7 @@
 #include <cstdlib>    // Required for: setenv, getenv
 #include <filesystem> // Required for: listing the output folder
 #include <fstream>    // Required for: stand-in ffmpeg scripts
+#include <iterator>   // Required for: size
 #include <string>     // Required for: paths, errors
 #include <vector>     // Required for: frames, parts
 
@@ -113,7 +114,7 @@ TEST_F(VideoFiles, AnEncodedVideoHasEveryFrameItsRateChaptersAndTitle) {
     EXPECT_EQ(video.sequence, 8);
     EXPECT_EQ(video.first, 1);
     EXPECT_EQ(video.last, 60);
-    EXPECT_EQ(video.encoding, "h264 yuv420p crf 18 preset medium closed-gop");
+    EXPECT_EQ(video.encoding, "h264 yuv420p bt709 crf 18 preset medium closed-gop");
     EXPECT_EQ(chapterLines(video.chapters), (std::vector<std::string>{"Step 1 1 20", "Step 2 21 60"}));
     expectFrames(decodedGreys("whole.mp4"), 1, 60);
 
@@ -129,6 +130,65 @@ TEST_F(VideoFiles, AnEncodedVideoHasEveryFrameItsRateChaptersAndTitle) {
                               "windings, marked by golden bands."),
               std::string::npos)
         << run.output;
+}
+
+// HD colours: a player that follows the stream's tags (BT.709 matrix, limited range) gives back
+// the scene's colours. The standard-definition matrix would show the charges' red as about
+// (255, 32, 6).
+TEST_F(VideoFiles, ColoursComeBackThroughTheTaggedHdMatrix) {
+    struct Colour {
+        int red, green, blue;
+    };
+    const Colour colours[] = {{255, 10, 10}, {10, 10, 255}, {230, 190, 40}, {128, 128, 128}};
+    for (const VideoContainer container : {VideoContainer::mp4, VideoContainer::webm}) {
+        VideoSettings settings;
+        settings.container = container;
+        const std::string name = container == VideoContainer::mp4 ? "colour.mp4" : "colour.webm";
+        SCOPED_TRACE(name);
+        VideoMetadata video = partOf(1, 4, 1, 4, twoSteps);
+        VideoEncoder encoder;
+        std::string error;
+        ASSERT_TRUE(encoder.open(path(name), video, settings, error)) << error;
+        for (const Colour& colour : colours) {
+            std::vector<unsigned char> rgb;
+            for (int pixel = 0; pixel < width * height; pixel++) {
+                rgb.insert(rgb.end(),
+                           {static_cast<unsigned char>(colour.red), static_cast<unsigned char>(colour.green),
+                            static_cast<unsigned char>(colour.blue)});
+            }
+            ASSERT_TRUE(encoder.writeFrame(rgb.data(), false, error)) << error;
+        }
+        ASSERT_TRUE(encoder.finish(error)) << error;
+
+        const ToolRun tags = runTool({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                      "stream=color_space,color_primaries,color_transfer,color_range", "-of",
+                                      "csv=p=0", path(name)});
+        ASSERT_TRUE(toolSucceeded(tags)) << tags.errors;
+        EXPECT_EQ(tags.output, "tv,bt709,bt709,bt709\n");
+
+        // The coded Y, Cb and Cr as they are, turned back into RGB by the tagged matrix.
+        const ToolRun decoded = runTool(
+            {"ffmpeg", "-v", "error", "-i", path(name), "-f", "rawvideo", "-pix_fmt", "yuv444p", "-"});
+        ASSERT_TRUE(toolSucceeded(decoded)) << decoded.errors;
+        const size_t plane = size_t(width) * height;
+        ASSERT_EQ(decoded.output.size(), plane * 3 * std::size(colours));
+        for (size_t frame = 0; frame < std::size(colours); frame++) {
+            const size_t middle = frame * plane * 3 + plane / 2 + size_t(width) / 2;
+            const auto level = [&](size_t at) {
+                return double(static_cast<unsigned char>(decoded.output[at]));
+            };
+            const double y = (level(middle) - 16) / 219, cb = (level(middle + plane) - 128) / 224,
+                         cr = (level(middle + 2 * plane) - 128) / 224;
+            const double red = 255 * (y + 1.5748 * cr), green = 255 * (y - 0.1873 * cb - 0.4681 * cr),
+                         blue = 255 * (y + 1.8556 * cb);
+            const Colour& given = colours[frame];
+            SCOPED_TRACE("colour " + std::to_string(given.red) + "," + std::to_string(given.green) + "," +
+                         std::to_string(given.blue));
+            EXPECT_NEAR(red, given.red, 4);
+            EXPECT_NEAR(green, given.green, 4);
+            EXPECT_NEAR(blue, given.blue, 4);
+        }
+    }
 }
 
 TEST_F(VideoFiles, FramesReadBackBottomRowFirstAreTurnedUpright) {
@@ -230,7 +290,7 @@ TEST_F(VideoFiles, WebmPartsJoinTooAndKeepTheirChapters) {
     VideoMetadata video;
     long frameCount = 0;
     ASSERT_TRUE(probeVideo(path("joined.webm"), video, frameCount, error)) << error;
-    EXPECT_EQ(video.encoding, "vp9 yuv420p crf 18 good cpu-used 4");
+    EXPECT_EQ(video.encoding, "vp9 yuv420p bt709 crf 18 good cpu-used 4");
     EXPECT_EQ(chapterLines(video.chapters), (std::vector<std::string>{"Step 1 1 20", "Step 2 21 60"}));
 }
 
@@ -273,7 +333,7 @@ TEST_F(VideoFiles, PartsThatDoNotFitTogetherAreRefusedWithTheReason) {
          {"a.mp4", "other_sequence.mp4"},
          "other_sequence.mp4 is of sequence 9, " + path("a.mp4") + " of sequence 8"},
         {"j.mp4", {"a.mp4", "other_rate.mp4"}, "other_rate.mp4 has 25 frames a second"},
-        {"j.mp4", {"a.mp4", "other_quality.mp4"}, "is encoded as \"h264 yuv420p crf 30"},
+        {"j.mp4", {"a.mp4", "other_quality.mp4"}, "is encoded as \"h264 yuv420p bt709 crf 30"},
         {"j.mp4", {"a.mp4", "other_range.mp4"}, "other_range.mp4 is a part of frames 1 to 90"},
         {"j.mp4", {"a.mp4", "overlap.mp4"}, "both hold frames 25 to 30"},
         {"j.mp4", {"a.mp4", "late.mp4"}, "frames 31 to 40 are in no part"},

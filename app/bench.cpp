@@ -1,6 +1,7 @@
 // quarnel-bench: times the program's own frame code and the simulator, and turns the samples into
 // the benchmark's table and CSV file (script/bench runs it). The measurements live in bench/.
 #include "bench/measure.h"
+#include "bench/report.h"
 #include "scene/exit_status.h"
 
 #include <cstdio>  // Required for: fprintf
@@ -16,6 +17,8 @@ namespace {
                     "       quarnel-bench picture SEQUENCE COUNT RESULTS\n"
                     "       quarnel-bench startup SEQUENCE RESULTS\n"
                     "       quarnel-bench sim SEQUENCE RESULTS\n"
+                    "       quarnel-bench stretches SEQUENCE RESULTS\n"
+                    "       quarnel-bench stretch SEQUENCE FIRST FRAMES NAME RESULTS\n"
                     "       quarnel-bench calls SEQUENCE FRAME RESULTS\n"
                     "       quarnel-bench compare FRAMES RESULTS [SAVE_FOLDER] SEQUENCE...\n"
                     "       quarnel-bench report RAW CSV\n");
@@ -70,6 +73,14 @@ int main(int argc, char** argv) {
     }
     if (strcmp(mode, "sim") == 0 && argc == 4) {
         return bench::runSimulator(positiveArgument(argv[2]), argv[3]);
+    }
+    if (strcmp(mode, "stretches") == 0 && argc == 4) {
+        return bench::runStretches(positiveArgument(argv[2]), argv[3]);
+    }
+    // The name is one of the table of measurements, so that the report knows its unit and comparison.
+    if (strcmp(mode, "stretch") == 0 && argc == 7 && bench::findMeasurement(argv[5]) != nullptr) {
+        return bench::runStretch(positiveArgument(argv[2]), positiveArgument(argv[3]),
+                                 positiveArgument(argv[4]), argv[5], argv[6]);
     }
     if (strcmp(mode, "calls") == 0 && argc == 5) {
         return bench::runCalls(positiveArgument(argv[2]), positiveArgument(argv[3]), argv[4]);

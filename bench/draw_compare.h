@@ -32,6 +32,11 @@ void prepareSequenceRun(int sequence);
 // The frames `sequence` runs before it ends by itself, counted with drawing off (at most `limit`).
 int sequenceLength(int sequence, int limit);
 
+// Sets `sequence` up on the current context, the window's, runs frames 1 to `frame` - 4 with
+// drawing off, then hands drawing back to the path in use with the light state those frames left:
+// the caller draws from frame `frame` - 3 on. Returns the frames run; fewer when the sequence ends.
+int startSequenceBefore(int sequence, int frame);
+
 // `count` frames spread over a run of `length` frames: an early one, then evenly to the last.
 std::vector<int> spreadFrames(int length, int count);
 

@@ -142,6 +142,25 @@ int sequenceLength(int sequence, int limit) {
     return frames;
 }
 
+int startSequenceBefore(int sequence, int frame) {
+    DrawBackend& path = gfx();
+    NullBackend off;
+    LightTracker tracker;
+    tracker.inner = &off;
+    setDrawBackend(&tracker);
+    prepareSequenceRun(sequence);
+    // The projection a new window starts with: an earlier sequence may have left the orthographic one.
+    resizeGLScene(GLWin.width, GLWin.height);
+    runSequenceSetup(sequence);
+    int framesRun = 0;
+    for (; framesRun < frame - 4 && scene.done == 0; framesRun++) {
+        drawGLScene();
+    }
+    applyLights(path, tracker.lights);
+    setDrawBackend(&path);
+    return framesRun;
+}
+
 std::vector<int> spreadFrames(int length, int count) {
     std::vector<int> frames;
     if (length < 1 || count < 1) {

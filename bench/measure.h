@@ -23,6 +23,14 @@ int runStartup(int sequence, const char* results);
 int runFirstFrame(int sequence);
 // quarnel-sim over the whole sequence, frames a second.
 int runSimulator(int sequence, const char* results);
+// The longest still and the longest moving stretch of `sequence` after its first frames, found
+// from its drawing calls with drawing off: lines "stretch still FIRST FRAMES" and "stretch moving
+// FIRST FRAMES" on standard output (FRAMES 0: none), and samples of both in RESULTS.
+int runStretches(int sequence, const char* results);
+// `frames` frames of `sequence` from frame `first` on, timed one by one on the path QUARNEL_DRAW
+// chooses, kept as samples of `name`: frames before run with drawing off but the three before
+// `first`, drawn untimed so that the path keeps what stands still.
+int runStretch(int sequence, int first, int frames, const char* name, const char* results);
 // Frames up to `frame` for a tracer to count the GL calls of the last one.
 int runCalls(int sequence, int frame, const char* results);
 // `frames` frames spread over each sequence drawn through both paths and compared.

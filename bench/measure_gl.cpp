@@ -6,6 +6,7 @@
 #include "app/window.h"
 #include "bench/draw_compare.h"
 #include "bench/report.h"
+#include "bench/stretches.h"
 #include "capture/converter.h"
 #include "capture/picture_file.h"
 #include "draw/backend.h"
@@ -53,6 +54,8 @@ double millisecondsBetween(Clock::time_point start, Clock::time_point end) {
 
 // The line that tells the start-up measurement that a child's first frame is on the screen.
 constexpr const char* firstFrameMarker = "bench-first-frame ";
+// The lines that give the script the stretches found.
+constexpr const char* stretchMarker = "stretch ";
 // quarnel-sim stops here when a sequence has not ended by itself.
 constexpr long simulatorFrameLimit = 500000;
 
@@ -414,6 +417,50 @@ int runSimulator(int sequence, const char* results) {
     raw.sample("sim_fps", sequence, double(frames) / seconds);
     raw.sample("sim_frames", sequence, double(frames));
     raw.sample("sim_done", sequence, done != 0 ? 1 : 0);
+    raw.appendTo(results);
+    return 0;
+}
+
+int runStretches(int sequence, const char* results) {
+    RawLines raw;
+    startValues(sequence);
+    const std::vector<bool> still = stillFrames(sequence);
+    // The first frames set the scene going (signs shown, charges let in): a stretch is looked for
+    // after the ten the capture rule skips.
+    const long from = 11;
+    for (bool kind : {true, false}) {
+        const Stretch stretch = longestStretch(still, kind, from);
+        const char* word = kind ? "still" : "moving";
+        printf("%s%s %ld %ld\n", stretchMarker, word, stretch.first, stretch.frames);
+        raw.sample(kind ? "still_first" : "moving_first", sequence, double(stretch.first));
+        raw.sample(kind ? "still_frames" : "moving_frames", sequence, double(stretch.frames));
+    }
+    long stillCount = 0;
+    for (bool frame : still) {
+        stillCount += frame ? 1 : 0;
+    }
+    raw.sample("still_share", sequence,
+               still.empty() ? 0 : 100.0 * double(stillCount) / double(still.size()));
+    raw.appendTo(results);
+    return 0;
+}
+
+int runStretch(int sequence, int first, int frames, const char* name, const char* results) {
+    RawLines raw;
+    startValues(sequence);
+    openWindow(raw);
+    const int framesRun = startSequenceBefore(sequence, first);
+    const int last = first + frames - 1;
+    for (int frame = framesRun + 1; frame <= last && scene.done == 0; frame++) {
+        drainEvents();
+        Clock::time_point start = Clock::now();
+        drawGLScene();
+        Clock::time_point end = Clock::now();
+        if (frame >= first) {
+            raw.sample(name, sequence, millisecondsBetween(start, end));
+        }
+    }
+    killGLWindow();
     raw.appendTo(results);
     return 0;
 }

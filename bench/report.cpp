@@ -43,6 +43,18 @@ const std::vector<Measurement>& measurements() {
          "GL calls of one frame on the immediate path"},
         {"draw_calls", "calls", "", 0, "draw calls of the last timed frame of the cached path"},
         {"cache_mib", "MiB", "", 0, "kept in GL memory after the timed frames"},
+        {"still_share", "%", "", 0,
+         "frames of the whole sequence that draw all but their spheres as the frame before"},
+        {"still_first", "frame", "", 0, "the first frame of the longest still stretch after frame 10"},
+        {"still_frames", "frames", "", 0, "the length of that stretch"},
+        {"moving_first", "frame", "", 0, "the first frame of the longest moving stretch after frame 10"},
+        {"moving_frames", "frames", "", 0, "the length of that stretch"},
+        {"still", "ms", "floor", 0, "a frame of the still stretch on the cached path with its kept layer"},
+        {"still_nolayer", "ms", "floor", 0, "the same frames on the cached path without the layer"},
+        {"still_immediate", "ms", "floor", 0, "the same frames on the immediate path"},
+        {"moving", "ms", "floor", 0, "a frame of the moving stretch on the cached path with its kept layer"},
+        {"moving_nolayer", "ms", "floor", 0, "the same frames on the cached path without the layer"},
+        {"moving_immediate", "ms", "floor", 0, "the same frames on the immediate path"},
         {"compare_frame", "frame", "", 0, "a frame drawn through both paths: its number"},
         {"compare_differing", "pixels", "compare_pixels", ownSequence,
          "pixels that differ between the two paths"},
@@ -306,6 +318,37 @@ std::string formatTable(const Results& results) {
                    median("gl_calls", "%*.0f", 8) + " " + median("gl_calls_immediate", "%*.0f", 11) + " | " +
                    median("draw_calls", "%*.0f", 5) + " | " + median("cache_mib", "%*.1f", 7) + " | " +
                    largest("peak_rss") + " " + largest("peak_rss_immediate") + "\n";
+        }
+    }
+
+    if (!sequencesOf(results, {"still_frames", "moving_frames"}).empty()) {
+        out += "\nStill and moving stretches: median ms a frame on each path over the same frames, the\n"
+               "cached path with its kept layer against the floor; a still frame draws all but its spheres\n"
+               "(the charges) as the frame before\n";
+        const std::string paths = format("%9s %9s %9s", "immediate", "no layer", "cached");
+        out += "    | " + format("%-20s", "still stretch") + " | " + paths + " | xfloor | " +
+               format("%-13s", "moving") + " | " + paths + " | xfloor\n";
+        out += "seq | " + format("%6s %6s %6s", "first", "frames", "share") + " | " + format("%29s", "") +
+               " |        | " + format("%6s %6s", "first", "frames") + " | " + format("%29s", "") + " |\n";
+        for (int sequence : sequencesOf(results, {"still_frames", "moving_frames"})) {
+            auto median = [&](const char* name) {
+                return results.has(name, sequence) ? format("%9.2f", results.summary(name, sequence).median)
+                                                   : format("%9s", "-");
+            };
+            auto stretch = [&](const char* first, const char* frames) {
+                const double length = results.summary(frames, sequence).maximum;
+                return length > 0 ? format("%6.0f %6.0f", results.summary(first, sequence).maximum, length)
+                                  : format("%6s %6s", "-", "-");
+            };
+            out += format("%3d | ", sequence) + stretch("still_first", "still_frames") +
+                   (results.has("still_share", sequence)
+                        ? format(" %5.0f%%", results.summary("still_share", sequence).maximum)
+                        : format(" %6s", "-")) +
+                   " | " + median("still_immediate") + " " + median("still_nolayer") + " " + median("still") +
+                   " | " + ratioColumn(results.ratio("still", sequence, "floor", 0), 6, "%*.1f") + " | " +
+                   stretch("moving_first", "moving_frames") + " | " + median("moving_immediate") + " " +
+                   median("moving_nolayer") + " " + median("moving") + " | " +
+                   ratioColumn(results.ratio("moving", sequence, "floor", 0), 6, "%*.1f") + "\n";
         }
     }
 

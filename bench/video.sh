@@ -48,7 +48,7 @@ read -r encode_user encode_system < <({ time ffmpeg -v error -f rawvideo -pix_fm
 rm -f "$work/frames.rgb"
 
 {
-  echo "Video: sequence $sequence to MP4 (H.264, crf 18) at $size, --jobs $cores, $(date -u '+%Y-%m-%d %H:%M UTC')"
+  echo "Video: sequence $sequence to MP4 (H.264, crf 18) at $size, --jobs $cores, $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD 2>/dev/null || echo '?')"
   awk -v f="$frames" -v w="$wall" -v u="$user" -v s="$system" -v b="$bytes" -v eu="$encode_user" \
     -v es="$encode_system" -v n="$encoded" 'BEGIN {
       cpu = (u + s) / f; enc = (eu + es) / n
@@ -61,7 +61,8 @@ if [ "${BENCH_ALL_VIDEOS:-0}" = 1 ]; then
   say "video: all twelve sequences to MP4"
   {
     echo "All twelve sequences to MP4 at $size, --jobs $cores, one after the other"
-    echo "seq |  frames |  seconds | frames/s |     MB"
+    # Where the time went: the wall time, and the CPU time of the render, its workers and encoders a frame.
+    echo "seq |  frames |  seconds | frames/s |     MB | CPU ms a frame"
     total_frames=0
     total_seconds=0
     for number in $(seq 1 12); do
@@ -69,8 +70,8 @@ if [ "${BENCH_ALL_VIDEOS:-0}" = 1 ]; then
       frames=$(frame_count "$work/$number.mp4")
       bytes=$(stat -c %s "$work/$number.mp4")
       rm -f "$work/$number.mp4"
-      awk -v q="$number" -v f="$frames" -v w="$wall" -v b="$bytes" \
-        'BEGIN { printf "%3d | %7d | %8.1f | %8.1f | %6.1f\n", q, f, w, f / w, b / 1e6 }'
+      awk -v q="$number" -v f="$frames" -v w="$wall" -v b="$bytes" -v u="$user" -v s="$system" \
+        'BEGIN { printf "%3d | %7d | %8.1f | %8.1f | %6.1f | %14.0f\n", q, f, w, f / w, b / 1e6, 1000 * (u + s) / f }'
       total_frames=$((total_frames + frames))
       total_seconds=$(awk -v a="$total_seconds" -v b="$wall" 'BEGIN { print a + b }')
     done

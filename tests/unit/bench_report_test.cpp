@@ -139,6 +139,33 @@ TEST(BenchReport, PathsTableSetsTheImmediateFrameAgainstTheCachedOne) {
         << csv;
 }
 
+TEST(BenchReport, StretchesTableSetsEachPathBesideTheOthersAndTheLayerAgainstTheFloor) {
+    Results results;
+    results.addText(
+        "sample,floor,0,2\n"
+        "sample,still_first,8,33\nsample,still_frames,8,400\nsample,still_share,8,99.3\n"
+        "sample,still_immediate,8,80\nsample,still_nolayer,8,60\nsample,still,8,5\nsample,still,8,3\n"
+        "sample,moving_first,8,0\nsample,moving_frames,8,0\n"
+        "sample,still_first,12,0\nsample,still_frames,12,0\nsample,still_share,12,0\n"
+        "sample,moving_first,12,11\nsample,moving_frames,12,1991\nsample,moving_immediate,12,2.5\n"
+        "sample,moving,12,2.4\n");
+    const std::string table = bench::formatTable(results);
+    // Sequence 8: a still frame of the layer at 4 ms, twice the floor; no moving stretch.
+    EXPECT_NE(
+        table.find("  8 |     33    400    99% |     80.00     60.00      4.00 |    2.0 |      -      - | "
+                   "        -         -         - |      -\n"),
+        std::string::npos)
+        << table;
+    // Sequence 12 never stands still; no path without the layer was measured.
+    EXPECT_NE(
+        table.find(" 12 |      -      -     0% |         -         -         - |      - |     11   1991 | "
+                   "     2.50         -      2.40 |    1.2\n"),
+        std::string::npos)
+        << table;
+    const std::string csv = bench::formatCsv(results);
+    EXPECT_NE(csv.find("still,8,ms,2,4,3,5,2,floor 0\n"), std::string::npos) << csv;
+}
+
 TEST(BenchReport, SamePicturesTableGivesTheWorstFrameOfEachSequence) {
     Results results;
     results.addText("sample,compare_differing,9,20000\nsample,compare_differing,9,30000\n"

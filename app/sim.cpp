@@ -1,6 +1,7 @@
 // quarnel-sim: runs a sequence's set-up and frames with drawing switched off, without a display,
 // printing what the program prints from the set-up on, the scene's state where asked, and the
-// step timeline.
+// step timeline; or, instead of all that, the run's captions or chapters as WebVTT.
+#include "frame/captions.h"
 #include "frame/frame.h"
 #include "frame/timeline.h"
 #include "scene/exit_status.h"
@@ -20,7 +21,8 @@ namespace {
 constexpr long lastScriptedSequence = 12;
 
 void usage() {
-    printf("Usage: quarnel-sim SEQUENCE [--frames N] [--state-at F]... [--timeline]\n");
+    printf("Usage: quarnel-sim SEQUENCE [--frames N] [--state-at F]... [--timeline]\n"
+           "       quarnel-sim SEQUENCE [--frames N] --captions|--chapters [--fps N]\n");
     exit(wrongUsageStatus);
 }
 
@@ -38,6 +40,26 @@ long parseCount(const char* text) {
     return value;
 }
 
+// The run's cues (or its chapters, one a step) as WebVTT on standard output, times at `fps`
+// frames a second from the start of frame 1; nothing else is printed.
+int printWebvtt(int sequence, long frameLimit, bool chapters, int fps) {
+    RunWords run;
+    std::string error;
+    if (!loadRunWords(sequence, fps, run, error)) {
+        fprintf(stderr, "quarnel-sim: %s\n", error.c_str());
+        return environmentStatus;
+    }
+    long last = run.timeline.empty() ? 0 : run.timeline.back().last;
+    if (frameLimit >= 0) {
+        last = std::min(last, frameLimit);
+    }
+    const std::string text =
+        chapters ? webvttOfChapters(stepChapters(run.timeline, run.words, sequence, 1, last), 1, fps)
+                 : webvttOfCues(cuesInRange(run.cues, 1, last), 1, fps);
+    fputs(text.c_str(), stdout);
+    return successStatus;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -51,20 +73,39 @@ int main(int argc, char** argv) {
     long frameLimit = -1;
     std::set<long> reportAt;
     bool printSteps = false;
+    bool printCaptions = false, printChapters = false;
+    long fps = -1;
     for (int i = 2; i < argc; i++) {
         if (strcmp(argv[i], "--timeline") == 0) {
             printSteps = true;
             continue;
         }
+        if (strcmp(argv[i], "--captions") == 0 || strcmp(argv[i], "--chapters") == 0) {
+            (argv[i][3] == 'a' ? printCaptions : printChapters) = true;
+            continue;
+        }
         long value = i + 1 < argc ? parseCount(argv[i + 1]) : -1;
         if (strcmp(argv[i], "--frames") == 0 && value >= 0) {
             frameLimit = value;
+        } else if (strcmp(argv[i], "--fps") == 0 && value >= 1 && value <= 240) {
+            fps = value;
         } else if (strcmp(argv[i], "--state-at") == 0 && value >= 0) {
             reportAt.insert(value);
         } else {
             usage();
         }
         i++;
+    }
+
+    // WebVTT alone on standard output: one kind, the frame rate only for it.
+    if (printCaptions || printChapters) {
+        if ((printCaptions && printChapters) || printSteps || !reportAt.empty()) {
+            usage();
+        }
+        return printWebvtt(int(sequence), frameLimit, printChapters, fps > 0 ? int(fps) : 30);
+    }
+    if (fps > 0) {
+        usage();
     }
 
     // A sequence without a script never ends by itself: without --frames it runs to the last

@@ -1,5 +1,5 @@
-# The install rules: the executables, the glyph bitmaps, the manual pages, the desktop entry and
-# its icon, and the package's copyright and changelog, into the GNU standard folders.
+# The install rules: the executables, the glyph bitmaps and the words files, the manual pages, the
+# desktop entry and its icon, and the package's copyright and changelog, into the GNU standard folders.
 include(GNUInstallDirs)
 
 # The glyph lookup finds the installed data from the executable's own folder, so that a prefix
@@ -15,8 +15,9 @@ if(TARGET quarnel-render)
 endif()
 install(TARGETS ${QUARNEL_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+# The glyph bitmaps and the words files (Data/words/LANG.txt), which are found the same way.
 install(DIRECTORY Data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quarnel/Data
-  FILES_MATCHING PATTERN "font_*.bmp")
+  FILES_MATCHING PATTERN "font_*.bmp" PATTERN "*.txt")
 
 # Manual pages and the changelog are installed compressed, as Debian wants them; -n leaves the
 # name and time out, so that the same page always gives the same file.

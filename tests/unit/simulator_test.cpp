@@ -27,7 +27,8 @@ TEST(Simulator, WrongArgumentsPrintAUsageLineAndExitWithOne) {
         int status = -1;
         std::string out = runProgram(argv, "", "", status);
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(out, "Usage: quarnel-sim SEQUENCE [--frames N] [--state-at F]... [--timeline]\n");
+        EXPECT_EQ(out, "Usage: quarnel-sim SEQUENCE [--frames N] [--state-at F]... [--timeline]\n"
+                       "       quarnel-sim SEQUENCE [--frames N] --captions|--chapters [--fps N]\n");
     }
 }
 

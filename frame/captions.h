@@ -1,0 +1,83 @@
+// Captions and chapters from the step timeline and the words file: the one place that decides
+// which words are shown over which frames, for the simulator's WebVTT, a video's subtitle
+// stream, its .vtt file and chapters, and the captions burned into pictures.
+#pragma once
+
+#include "frame/timeline.h"
+#include "text/words.h"
+
+#include <string> // Required for: lines, titles, WebVTT text
+#include <vector> // Required for: cues, chapters
+
+// What a cue may hold and how fast it may be read.
+constexpr size_t cueLineLength = 42; // characters, not bytes
+constexpr size_t cueLineCount = 2;
+constexpr int readingRate = 17; // characters a second at most, where a step lasts long enough
+
+// One cue: frames numbered as the timeline numbers them, both ends included.
+struct CaptionCue {
+    long first;
+    long last;
+    int step;                       // the step whose caption it shows
+    std::vector<std::string> lines; // one or two lines of at most cueLineLength characters
+};
+
+// One chapter a step: "Step K: Title", frames as in CaptionCue.
+struct StepChapter {
+    std::string title;
+    long first;
+    long last;
+};
+
+// `text` broken at spaces into lines of at most `width` characters; a word longer than a line
+// is cut.
+std::vector<std::string> wrappedLines(const std::string& text, size_t width);
+
+// A caption cut into the texts of its cues: each sentence begins a line, lines are filled up to
+// cueLineLength characters and taken two at a time.
+std::vector<std::vector<std::string>> captionPieces(const std::string& caption);
+
+// The cues of a whole run: every step of `timeline` that has words in `words` gives the cues of
+// its caption, timed at `fps` frames a second (see captions.cpp for how a step too short for its
+// words is handled). A cue never outlasts the run's last frame.
+std::vector<CaptionCue> captionCues(const std::vector<TimelineStep>& timeline, const Words& words,
+                                    int sequence, int fps);
+
+// The cues that fall in first..last, each cut to the range.
+std::vector<CaptionCue> cuesInRange(const std::vector<CaptionCue>& cues, long first, long last);
+
+// The cue shown on `frame`, null between cues.
+const CaptionCue* cueAt(const std::vector<CaptionCue>& cues, long frame);
+
+// "Step K: Title", or "Step K" for a step without words.
+std::string chapterTitle(const Words& words, int sequence, int step);
+
+// The chapters of the steps that fall in first..last, each cut to the range.
+std::vector<StepChapter> stepChapters(const std::vector<TimelineStep>& timeline, const Words& words,
+                                      int sequence, long first, long last);
+
+// A WebVTT file of `cues`, or of `chapters`, timed from the start of frame `firstFrame` at `fps`
+// frames a second (a cue lasts to the start of the frame after its last). Just the header when
+// there are none.
+std::string webvttOfCues(const std::vector<CaptionCue>& cues, long firstFrame, int fps);
+std::string webvttOfChapters(const std::vector<StepChapter>& chapters, long firstFrame, int fps);
+
+// True for the sequences that run a script of steps (1 to 12); the others have no timeline,
+// no words and no captions.
+bool sequenceHasSteps(int sequence);
+
+// Every way in which the words of `sequence` do not fit its whole timeline: a step without
+// words, words for a step that never runs, the sequence's own title or description missing.
+std::vector<std::string> wordsProblems(const Words& words, int sequence,
+                                       const std::vector<TimelineStep>& timeline);
+
+// What every output of a run takes: the whole timeline of `sequence` (run with drawing off, see
+// sequenceTimeline), the words of the words file, and the cues of the whole run at `fps`.
+// False with `error` when the sequence has steps and the words file cannot be read; a sequence
+// without steps gives no cues and needs no file.
+struct RunWords {
+    std::vector<TimelineStep> timeline;
+    Words words;
+    std::vector<CaptionCue> cues;
+};
+bool loadRunWords(int sequence, int fps, RunWords& run, std::string& error);

@@ -1,0 +1,328 @@
+// The words file's reader, the cues made from a timeline and its words, their WebVTT, and
+// quarnel-sim's --captions and --chapters.
+#include "frame/captions.h"
+#include "tests/support/child_program.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem> // Required for: the fixture folder of the simulator's run
+#include <fstream>    // Required for: the fixture file
+
+namespace {
+
+// Sequence 8's two steps as the timeline gives them, with words in German for the characters
+// outside ASCII: the first step's caption needs longer than its 31 frames.
+const char* const sequence8Words = R"(# Wörter für Sequenz 8
+[8]
+title = Eine Abkürzung über fünf Windungen
+about = Die Ladungen nehmen einen geraden Weg über fünf Windungen.
+
+[8.1]
+title = Der Strom wird eingeschaltet
+caption = Die Batterie wird eingeschaltet. Positive Ladungen fließen vom Pluspol in den Draht.
+
+[8.2]
+title = Eine Abkürzung über fünf Windungen
+caption = Die Ladungen nehmen den geraden Weg über die goldenen Bänder. Dort überspringen sie fünf Windungen der Spule, denn der Draht berührt sich.
+)";
+
+const std::vector<TimelineStep> sequence8Steps = {{1, 1, 31}, {2, 32, 432}};
+
+Words parsed(const std::string& text) {
+    Words words;
+    std::string error;
+    EXPECT_TRUE(parseWords(text, "words.txt", words, error)) << error;
+    return words;
+}
+
+TEST(Words, ReadsSectionsKeysAndValuesInUtf8) {
+    const Words words = parsed(sequence8Words);
+    ASSERT_EQ(words.sequences.count(8), 1u);
+    const SequenceWords& sequence = words.sequences.at(8);
+    EXPECT_EQ(sequence.title, "Eine Abkürzung über fünf Windungen");
+    ASSERT_EQ(sequence.steps.size(), 2u);
+    EXPECT_EQ(sequence.steps.at(1).title, "Der Strom wird eingeschaltet");
+    // The value is everything after the first " = ", an " = " inside it included.
+    const Words equals = parsed("[3]\ntitle = a = b\nabout = x\n");
+    EXPECT_EQ(equals.sequences.at(3).title, "a = b");
+    ASSERT_NE(stepWords(words, 8, 2), nullptr);
+    EXPECT_EQ(stepWords(words, 8, 3), nullptr);
+    EXPECT_EQ(stepWords(words, 9, 1), nullptr);
+}
+
+TEST(Words, AFaultNamesTheFileItsLineAndWhy) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const std::string fortyOne(41, 'x');
+    // Forty characters of two bytes each are a title of forty characters, not eighty.
+    std::string fortyUmlauts;
+    for (int i = 0; i < 40; i++) {
+        fortyUmlauts += "ü";
+    }
+    const Case cases[] = {
+        {"title = x\n", "words.txt:1: \"title\" comes before any section"},
+        {"[8]\ntitle = x\ntitle = y\n", "words.txt:3: \"title\" comes twice in this section"},
+        {"[8.1]\ncaption = x\n[8.1]\n", "words.txt:3: section [8.1] comes twice"},
+        {"[8.1]\ntitle = " + fortyOne + "\n", "words.txt:2: the title has 41 characters, more than 40"},
+        {"[8.1]\ntitle = " + fortyUmlauts + "ü\n", "words.txt:2: the title has 41 characters, more than 40"},
+        {"[8.1]\nabout = x\n",
+         "words.txt:2: \"about\" is no key of this section (a step has title and caption)"},
+        {"[8]\ncaption = x\n",
+         "words.txt:2: \"caption\" is no key of this section (a sequence has title and about)"},
+        {"[8.1]\ntitle =\n", "words.txt:2: \"title\" has no text"},
+        {"[8.1]\ntitle\n", "words.txt:2: a line is \"key = value\", a section, a comment or blank"},
+        {"[8.1]\ntitle = \n", "words.txt:2: \"title\" has no text"},
+        {"[8.x]\n", "words.txt:1: a section is written [SEQUENCE] or [SEQUENCE.STEP], with numbers from 1"},
+        {"[0]\n", "words.txt:1: a section is written [SEQUENCE] or [SEQUENCE.STEP], with numbers from 1"},
+        {"[8\n", "words.txt:1: a section is written [SEQUENCE] or [SEQUENCE.STEP]"},
+        {"[8.1]\ntitle = caf\xe9\n", "words.txt:2: not a line of UTF-8 text"},
+        {"[8.1]\ntitle = \xc0\xaf\n", "words.txt:2: not a line of UTF-8 text"},
+        {"[8.1]\ntitle = x\n", "words.txt: [8.1] has no caption"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Words words;
+        std::string error;
+        EXPECT_FALSE(parseWords(c.text, "words.txt", words, error));
+        EXPECT_EQ(error, c.error);
+    }
+    Words words;
+    std::string error;
+    EXPECT_TRUE(parseWords("[8.1]\ntitle = " + fortyUmlauts + "\ncaption = y\n", "words.txt", words, error))
+        << error;
+}
+
+TEST(Words, ProblemsAgainstTheTimelineNameTheMissingAndTheNeedlessSteps) {
+    Words words = parsed(sequence8Words);
+    EXPECT_EQ(wordsProblems(words, 8, sequence8Steps), std::vector<std::string>{});
+    words.sequences[8].steps.erase(1);
+    words.sequences[8].steps[3] = {"t", "c"};
+    words.sequences[8].about.clear();
+    const std::vector<std::string> expected = {"[8] has no about",
+                                               "sequence 8 runs step 1, which has no title and caption",
+                                               "[8.3] is no step that sequence 8 runs"};
+    EXPECT_EQ(wordsProblems(words, 8, sequence8Steps), expected);
+}
+
+TEST(Cues, LinesBreakAtSpacesAndCountCharactersNotBytes) {
+    std::string umlauts;
+    for (int i = 0; i < 20; i++) {
+        umlauts += "ä";
+    }
+    // 20 + 1 + 21 characters, 63 bytes: one line.
+    EXPECT_EQ(wrappedLines(umlauts + " " + umlauts + "ü", 42),
+              std::vector<std::string>{umlauts + " " + umlauts + "ü"});
+    EXPECT_EQ(wrappedLines("one two  three", 7), (std::vector<std::string>{"one two", "three"}));
+    EXPECT_EQ(wrappedLines("abcdefghij", 4), (std::vector<std::string>{"abcd", "efgh", "ij"}));
+    EXPECT_EQ(wrappedLines("", 42), std::vector<std::string>{});
+}
+
+TEST(Cues, PiecesHoldTwoLinesOfFortyTwoCharactersAndSentencesBeginLines) {
+    const std::string caption =
+        "The battery is switched on. Positive charges leave its plus pole and run along the wire into the "
+        "coil, turn after turn, and back to the minus pole. Watch them.";
+    const std::vector<std::vector<std::string>> pieces = captionPieces(caption);
+    std::string joined;
+    for (const std::vector<std::string>& piece : pieces) {
+        EXPECT_GE(piece.size(), 1u);
+        EXPECT_LE(piece.size(), cueLineCount);
+        for (const std::string& line : piece) {
+            EXPECT_LE(characterCount(line), cueLineLength) << line;
+            joined += (joined.empty() ? "" : " ") + line;
+        }
+    }
+    // Nothing lost or doubled; the first sentence a line of its own, the short last one beside
+    // the line before it.
+    EXPECT_EQ(joined, caption);
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_EQ(pieces[0][0], "The battery is switched on.");
+    EXPECT_EQ(pieces[2].back(), "Watch them.");
+}
+
+// What every list of cues keeps to: in order, apart, within the run, at least a second each.
+void expectReadableCues(const std::vector<CaptionCue>& cues, const std::vector<TimelineStep>& timeline,
+                        int fps) {
+    for (size_t i = 0; i < cues.size(); i++) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(cues[i].first, timeline.front().first);
+        EXPECT_LE(cues[i].last, timeline.back().last);
+        EXPECT_GE(cues[i].last - cues[i].first + 1, fps);
+        if (i > 0) {
+            EXPECT_GT(cues[i].first, cues[i - 1].last);
+        }
+        EXPECT_GE(cues[i].lines.size(), 1u);
+        EXPECT_LE(cues[i].lines.size(), cueLineCount);
+    }
+}
+
+// The frames a piece takes at readingRate, at least a second.
+long readingFrames(const CaptionCue& cue, int fps) {
+    long characters = long(cue.lines.size()) - 1;
+    for (const std::string& line : cue.lines) {
+        characters += long(characterCount(line));
+    }
+    return std::max<long>(fps, (characters * fps + readingRate - 1) / readingRate);
+}
+
+TEST(Cues, AShortStepRunsOnIntoTheNextWhichFillsTheRestOfItsTime) {
+    const Words words = parsed(sequence8Words);
+    // At 60 frames a second step 2 begins late too: only the order and the seconds are checked.
+    expectReadableCues(captionCues(sequence8Steps, words, 8, 60), sequence8Steps, 60);
+    {
+        const int fps = 30;
+        const std::vector<CaptionCue> cues = captionCues(sequence8Steps, words, 8, fps);
+        expectReadableCues(cues, sequence8Steps, fps);
+        ASSERT_EQ(cues.size(), 4u);
+        // Step 1: from its first frame, each piece for its full reading time, into step 2.
+        EXPECT_EQ(cues[0].step, 1);
+        EXPECT_EQ(cues[0].first, 1);
+        EXPECT_EQ(cues[0].last - cues[0].first + 1, readingFrames(cues[0], fps));
+        EXPECT_EQ(cues[1].step, 1);
+        EXPECT_EQ(cues[1].first, cues[0].last + 1);
+        EXPECT_EQ(cues[1].last - cues[1].first + 1, readingFrames(cues[1], fps));
+        EXPECT_GT(cues[1].last, 31);
+        // Step 2: right after them, to its last frame, each for at least its reading time.
+        EXPECT_EQ(cues[2].step, 2);
+        EXPECT_EQ(cues[2].first, cues[1].last + 1);
+        EXPECT_EQ(cues[3].last, 432);
+        for (size_t i = 2; i < 4; i++) {
+            EXPECT_GE(cues[i].last - cues[i].first + 1, readingFrames(cues[i], fps));
+        }
+    }
+}
+
+TEST(Cues, StepsBehindTheirWordsCatchUpAndTheRunsEndCutsTheLast) {
+    // Five steps of a second and less, then a long one, then a last one of a second.
+    const std::vector<TimelineStep> timeline = {{1, 1, 31},    {2, 32, 45},   {3, 46, 76},  {4, 77, 107},
+                                                {5, 108, 120}, {6, 121, 521}, {7, 522, 552}};
+    Words words;
+    for (int step = 1; step <= 7; step++) {
+        words.sequences[4].steps[step] = {"Step",
+                                          "The rotor turns on by half a turn, as the current in its coil "
+                                          "is reversed."};
+    }
+    const std::vector<CaptionCue> cues = captionCues(timeline, words, 4, 30);
+    expectReadableCues(cues, timeline, 30);
+    ASSERT_EQ(cues.size(), 7u);
+    // Step 1 is read in full; steps 2 to 5 begin late and get a second each; step 6 absorbs the
+    // delay and ends on its own last frame; step 7's cue begins on time and is cut at the end.
+    EXPECT_EQ(cues[0].last - cues[0].first + 1, readingFrames(cues[0], 30));
+    for (size_t i = 1; i < 5; i++) {
+        EXPECT_EQ(cues[i].last - cues[i].first + 1, 30) << i;
+    }
+    EXPECT_EQ(cues[5].last, 521);
+    EXPECT_EQ(cues[6].first, 522);
+    EXPECT_EQ(cues[6].last, 552);
+    // A late step with room for a second a piece but not for reading shares what it has.
+    const std::vector<TimelineStep> late = {{1, 1, 31}, {2, 32, 300}};
+    words.sequences[4].steps[2].caption = std::string(200, 'x').replace(40, 1, " ").replace(120, 1, " ");
+    const std::vector<CaptionCue> shared = captionCues(late, words, 4, 30);
+    expectReadableCues(shared, late, 30);
+    ASSERT_EQ(shared.size(), 4u);
+    EXPECT_EQ(shared[1].first, shared[0].last + 1);
+    EXPECT_LT(shared[1].last - shared[1].first + 1, readingFrames(shared[1], 30));
+    EXPECT_EQ(shared.back().last, 300);
+    // A step without words gives no cue; no timeline, no cue.
+    words.sequences[4].steps.erase(2);
+    EXPECT_EQ(captionCues(late, words, 4, 30).size(), 1u);
+    EXPECT_TRUE(captionCues({}, words, 4, 30).empty());
+}
+
+TEST(Cues, ARangeCutsTheCuesAndChaptersAtItsEnds) {
+    const Words words = parsed(sequence8Words);
+    const std::vector<CaptionCue> cues = captionCues(sequence8Steps, words, 8, 30);
+    const std::vector<CaptionCue> part = cuesInRange(cues, 20, 300);
+    ASSERT_FALSE(part.empty());
+    EXPECT_EQ(part.front().first, 20);
+    EXPECT_EQ(part.back().last, 300);
+    EXPECT_EQ(cueAt(cues, 1), &cues[0]);
+    EXPECT_EQ(cueAt(cues, 432), &cues.back());
+    EXPECT_EQ(cueAt(cues, 433), nullptr);
+
+    const std::vector<StepChapter> chapters = stepChapters(sequence8Steps, words, 8, 20, 300);
+    ASSERT_EQ(chapters.size(), 2u);
+    EXPECT_EQ(chapters[0].title, "Step 1: Der Strom wird eingeschaltet");
+    EXPECT_EQ(chapters[0].first, 20);
+    EXPECT_EQ(chapters[1].last, 300);
+    EXPECT_EQ(chapterTitle(words, 8, 5), "Step 5");
+}
+
+TEST(Cues, WebvttTimesRunFromTheFirstFrameAndTheTextIsEscaped) {
+    const std::vector<CaptionCue> cues = {{11, 40, 1, {"Plus & minus", "<b>"}},
+                                          {108011, 108040, 2, {"Ende"}}};
+    EXPECT_EQ(webvttOfCues(cues, 11, 30), "WEBVTT\n\n"
+                                          "00:00:00.000 --> 00:00:01.000\nPlus &amp; minus\n&lt;b&gt;\n\n"
+                                          "01:00:00.000 --> 01:00:01.000\nEnde\n\n");
+    // 25 frames a second: a frame is 40 ms; at 30, 33.3 ms rounds to the nearest millisecond.
+    EXPECT_EQ(webvttOfChapters({{"Step 1: Los", 2, 26}}, 1, 25),
+              "WEBVTT\n\n00:00:00.040 --> 00:00:01.040\nStep 1: Los\n\n");
+    EXPECT_EQ(webvttOfChapters({{"Step 1", 1, 1}}, 1, 30),
+              "WEBVTT\n\n00:00:00.000 --> 00:00:00.033\nStep 1\n\n");
+    EXPECT_EQ(webvttOfCues({}, 1, 30), "WEBVTT\n\n");
+}
+
+// quarnel-sim in a folder whose Data/words/en.txt is the fixture.
+std::string simulate(const std::vector<std::string>& arguments, int& status) {
+    const std::string folder = makeTempDir("captions");
+    std::filesystem::create_directories(folder + "/Data/words");
+    std::ofstream(folder + "/Data/words/en.txt") << sequence8Words;
+    std::vector<std::string> argv = {QUARNEL_SIM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const std::string out = runProgram(argv, "", folder, status);
+    removeTree(folder);
+    return out;
+}
+
+TEST(Cues, TheSimulatorPrintsTheRunsCuesAndChaptersAsWebvtt) {
+    int status = -1;
+    const Words words = parsed(sequence8Words);
+    for (int fps : {30, 24}) {
+        SCOPED_TRACE(fps);
+        const std::vector<std::string> rate =
+            fps == 30 ? std::vector<std::string>{} : std::vector<std::string>{"--fps", std::to_string(fps)};
+        std::vector<std::string> arguments = {"8", "--captions"};
+        arguments.insert(arguments.end(), rate.begin(), rate.end());
+        EXPECT_EQ(simulate(arguments, status),
+                  webvttOfCues(captionCues(sequence8Steps, words, 8, fps), 1, fps));
+        EXPECT_EQ(status, 0);
+        arguments[1] = "--chapters";
+        EXPECT_EQ(simulate(arguments, status),
+                  webvttOfChapters(stepChapters(sequence8Steps, words, 8, 1, 432), 1, fps));
+        EXPECT_EQ(status, 0);
+    }
+    // --frames ends the run, and its cues with it.
+    EXPECT_EQ(simulate({"8", "--frames", "100", "--chapters"}, status),
+              "WEBVTT\n\n00:00:00.000 --> 00:00:01.033\nStep 1: Der Strom wird eingeschaltet\n\n"
+              "00:00:01.033 --> 00:00:03.333\nStep 2: Eine Abkürzung über fünf Windungen\n\n");
+    // No script, no cues and no error; a sequence without words in the file has none either.
+    EXPECT_EQ(simulate({"13", "--captions"}, status), "WEBVTT\n\n");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(simulate({"3", "--chapters"}, status).substr(0, 34), "WEBVTT\n\n00:00:00.000 --> 00:00:01.");
+    EXPECT_EQ(status, 0);
+}
+
+TEST(Cues, TheSimulatorRefusesMixedOutputsAndWrongRates) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"8", "--captions", "--chapters"},      {"8", "--captions", "--timeline"},
+        {"8", "--chapters", "--state-at", "1"}, {"8", "--fps", "30"},
+        {"8", "--captions", "--fps", "0"},      {"8", "--captions", "--fps", "241"},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        int status = -1;
+        const std::string out = simulate(arguments, status);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(out.rfind("Usage: quarnel-sim", 0), 0u) << out;
+    }
+    // A scripted sequence needs its words.
+    int status = -1;
+    const std::string folder = makeTempDir("nowords");
+    const std::string out = runProgram({QUARNEL_SIM, "8", "--captions"}, "", folder, status);
+    removeTree(folder);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(out, "quarnel-sim: cannot read Data/words/en.txt: No such file or directory\n");
+}
+
+} // namespace

@@ -134,7 +134,16 @@ std::vector<std::string> wrappedLines(const std::string& text, size_t width) {
 std::vector<std::vector<std::string>> captionPieces(const std::string& caption) {
     std::vector<std::vector<std::string>> pieces;
     for (const std::string& sentence : sentences(caption)) {
-        const std::vector<std::string> lines = wrappedLines(sentence, cueLineLength);
+        // The lines of a sentence made as even as their count allows: the narrowest width that
+        // needs no more lines than the full one.
+        std::vector<std::string> lines = wrappedLines(sentence, cueLineLength);
+        for (size_t width = cueLineLength - 1; width > 0; width--) {
+            std::vector<std::string> narrower = wrappedLines(sentence, width);
+            if (narrower.size() != lines.size()) {
+                break;
+            }
+            lines = narrower;
+        }
         // A sentence that fits beside the last piece's lines joins them; else it begins pieces
         // of its own.
         if (!pieces.empty() && pieces.back().size() + lines.size() <= cueLineCount) {

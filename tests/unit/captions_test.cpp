@@ -263,6 +263,29 @@ TEST(Cues, WebvttTimesRunFromTheFirstFrameAndTheTextIsEscaped) {
     EXPECT_EQ(webvttOfCues({}, 1, 30), "WEBVTT\n\n");
 }
 
+// The translator's file as it is: readable, and fitting every sequence's whole timeline both
+// ways, every step with its words and no words for a step that does not run.
+TEST(Words, TheEnglishFileFitsEveryScriptedSequencesTimeline) {
+    Words words;
+    std::string error;
+    ASSERT_TRUE(loadWords(std::string(QUARNEL_SOURCE_DIR) + "/Data/words/en.txt", words, error)) << error;
+    int steps = 0;
+    for (int sequence = 1; sequence <= 12; sequence++) {
+        SCOPED_TRACE(sequence);
+        ASSERT_TRUE(sequenceHasSteps(sequence));
+        long frames = 0;
+        const std::vector<TimelineStep> timeline = sequenceTimeline(sequence, -1, &frames);
+        EXPECT_EQ(wordsProblems(words, sequence, timeline), std::vector<std::string>{});
+        steps += int(timeline.size());
+        const std::vector<CaptionCue> cues = captionCues(timeline, words, sequence, 30);
+        expectReadableCues(std::vector<CaptionCue>(cues.begin(), cues.end() - 1), timeline, 30);
+    }
+    EXPECT_EQ(steps, 153);
+    for (const auto& [sequence, text] : words.sequences) {
+        EXPECT_TRUE(sequenceHasSteps(sequence)) << "[" << sequence << "] is no sequence with a script";
+    }
+}
+
 // quarnel-sim in a folder whose Data/words/en.txt is the fixture.
 std::string simulate(const std::vector<std::string>& arguments, int& status) {
     const std::string folder = makeTempDir("captions");

@@ -29,6 +29,10 @@ trap 'rm -f "$block"' EXIT
     echo
     echo '![Frame time per sequence](../bench/results/frame_time.png)'
   fi
+  if [ -s "$results/stretch_time.png" ]; then
+    echo
+    echo '![Still and moving frames per sequence](../bench/results/stretch_time.png)'
+  fi
 } >"$block"
 
 # The page with the lines between the markers replaced by the block.

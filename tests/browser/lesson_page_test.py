@@ -1,0 +1,246 @@
+#!/usr/bin/env python3
+"""The lesson page in a real browser: the system's headless Chromium opens a lesson of sequence
+8 and the rotor sequence 11 from file://, in a folder whose name has a space and non-ASCII
+letters, and the page's videos, tracks and step links are checked as a student would use them.
+
+Usage: lesson_page_test.py BUILD_FOLDER. The videos are rendered small and fast (they are kept in
+BUILD_FOLDER/lesson-test and made again only when the build is newer); the screenshots are
+written to BUILD_FOLDER/lesson-page-1280.png, lesson-page-375.png and lesson-page-print.png.
+"""
+
+import os
+import pathlib
+import re
+import subprocess
+import sys
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CHECKOUT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, HERE)
+import cdp  # noqa: E402
+
+BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(CHECKOUT, "build"))
+SEQUENCES = (8, 11)
+FPS = 30
+FOLDER = os.path.join(BUILD, "lesson-test", "Lektion für 8 & 11")
+
+
+def timeline(number):
+    """[(K, FIRST, LAST)] and the frames run, as the simulator prints them."""
+    output = subprocess.run(
+        [os.path.join(BUILD, "quarnel-sim"), str(number), "--timeline"],
+        cwd=CHECKOUT,
+        check=True,
+        stdout=subprocess.PIPE,
+        text=True,
+    ).stdout
+    steps = [tuple(map(int, m.groups())) for m in re.finditer(r"^step (\d+) (\d+) (\d+)$", output, re.M)]
+    return steps, int(re.search(r"^frames=(\d+)", output, re.M).group(1))
+
+
+def cue_texts(path):
+    """The cues of a WebVTT file as (start seconds, text), read on their own here."""
+    with open(path, encoding="utf-8") as file:
+        blocks = file.read().replace("\r\n", "\n").split("\n\n")
+    cues = []
+    for block in blocks:
+        lines = block.strip("\n").split("\n")
+        for index, line in enumerate(lines):
+            timing = re.match(r"(?:(\d+):)?(\d+):(\d+)\.(\d+)\s+-->", line)
+            if timing:
+                hours, minutes, seconds, fraction = timing.groups()
+                start = int(hours or 0) * 3600 + int(minutes) * 60 + int(seconds) + int(fraction) / 1000
+                cues.append((start, "\n".join(lines[index + 1 :])))
+                break
+    return cues
+
+
+def render_offers(option):
+    usage = subprocess.run(
+        [os.path.join(BUILD, "quarnel-render"), "--help"], cwd=CHECKOUT, stdout=subprocess.PIPE, text=True
+    ).stdout
+    return option in usage
+
+
+class LessonPageInBrowser(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        chromium = cdp.find_chromium()
+        if chromium is None:
+            raise RuntimeError("no chromium on the search path (script/bootstrap installs it)")
+        # Small and quick: a lesson that costs CI little, the page the same as at full size.
+        cheap = ["--preview"] if render_offers("--preview") else ["--size", "640x360", "--crf", "30"]
+        command = [sys.executable, os.path.join(CHECKOUT, "tools", "lesson", "lesson.py")]
+        command += [str(n) for n in SEQUENCES] + ["--out", FOLDER, "--build", BUILD] + cheap
+        started = time.monotonic()
+        subprocess.run(command, cwd=CHECKOUT, check=True)
+        print("lesson made in %.1f s" % (time.monotonic() - started), file=sys.stderr)
+        cls.timelines = {n: timeline(n) for n in SEQUENCES}
+        cls.url = pathlib.Path(FOLDER, "index.html").as_uri()
+        cls.browser = cdp.Browser(chromium)
+        cls.browser.open_page()
+        cls.browser.resize(1280, 800)
+        cls.browser.navigate(cls.url)
+        cls.metadata = cls.browser.evaluate(
+            """Promise.all(Array.from(document.querySelectorAll('video')).map(video =>
+                 new Promise(done => {
+                   const report = () => done({id: video.id, duration: video.duration,
+                                               error: video.error && video.error.code});
+                   if (video.readyState >= 1 || video.error) report();
+                   video.addEventListener('loadedmetadata', report);
+                   video.addEventListener('error', report);
+                 })))""",
+            timeout=60,
+        )
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+
+    def video(self, number):
+        return "document.getElementById('video-%d')" % number
+
+    def test_page_loads_everything_it_asks_for_and_nothing_from_elsewhere(self):
+        self.assertEqual(self.browser.problems(), [])
+        folder = pathlib.Path(FOLDER).as_uri() + "/"
+        for address in self.browser.requests():
+            # data: addresses are the browser's own player controls.
+            self.assertTrue(address.startswith(folder) or address.startswith("data:"), address)
+        self.assertTrue(any(address.endswith("quarnel-11.mp4") for address in self.browser.requests()))
+
+    def test_each_video_runs_its_frames_at_30_frames_a_second(self):
+        durations = {entry["id"]: entry for entry in self.metadata}
+        for number in SEQUENCES:
+            entry = durations["video-%d" % number]
+            self.assertIsNone(entry["error"])
+            frames = self.timelines[number][1]
+            self.assertAlmostEqual(entry["duration"], frames / FPS, delta=0.5 / FPS, msg="sequence %d" % number)
+
+    def test_tracks_hold_the_cues_of_the_tools_files(self):
+        for number in SEQUENCES:
+            tracks = self.browser.evaluate(
+                """(async () => {
+                     const video = %s;
+                     const tracks = Array.from(video.querySelectorAll('track'));
+                     for (const track of tracks) track.track.mode = 'hidden';
+                     await Promise.all(tracks.map(track => track.readyState === 2 ? null :
+                       new Promise((done, fail) => {
+                         track.addEventListener('load', done);
+                         track.addEventListener('error', () => fail(new Error(track.src)));
+                       })));
+                     return tracks.map(track => ({kind: track.kind,
+                       cues: Array.from(track.track.cues).map(cue => [cue.startTime, cue.text])}));
+                   })()"""
+                % self.video(number)
+            )
+            self.assertEqual(sorted(track["kind"] for track in tracks), ["captions", "chapters"])
+            steps = self.timelines[number][0]
+            for track in tracks:
+                name = "quarnel-%d%s.vtt" % (number, ".chapters" if track["kind"] == "chapters" else "")
+                expected = cue_texts(os.path.join(FOLDER, name))
+                self.assertEqual(len(track["cues"]), len(expected), name)
+                for (start, text), (want_start, want_text) in zip(track["cues"], expected):
+                    self.assertAlmostEqual(start, want_start, places=3)
+                    self.assertEqual(text, want_text)
+                if track["kind"] == "chapters":
+                    # One chapter a step, from the step's first frame.
+                    self.assertEqual(len(track["cues"]), len(steps))
+                    for (start, text), (k, first, _) in zip(track["cues"], steps):
+                        self.assertAlmostEqual(start, (first - 1) / FPS, delta=0.0005)
+                        self.assertTrue(text.startswith("Step %d" % k), text)
+                else:
+                    self.assertGreater(len(track["cues"]), 0)
+
+    def test_the_steps_are_listed_with_their_times_as_the_timeline_cuts_them(self):
+        for number in SEQUENCES:
+            listed = self.browser.evaluate(
+                """Array.from(document.querySelectorAll('#sequence-%d li[data-video] a')).map(link =>
+                     [Number(link.dataset.time), link.getAttribute("href"), link.textContent])"""
+                % number
+            )
+            steps = self.timelines[number][0]
+            self.assertEqual(len(listed), len(steps))
+            for (time_, href, text), (k, first, _) in zip(listed, steps):
+                self.assertAlmostEqual(time_, (first - 1) / FPS, places=9)
+                # Without the script a link opens the video at the step: a media fragment.
+                self.assertEqual(href, "quarnel-%d.mp4#t=%.3f" % (number, (first - 1) / FPS))
+                self.assertIn("Step %d" % k, text)
+
+    def test_step_2_link_moves_the_video_to_its_first_frame_and_plays_it(self):
+        number = 8
+        first = self.timelines[number][0][1][1]
+        start = (first - 1) / FPS
+        # Taken by the keyboard, as a student without a mouse would: focus the link, press Enter.
+        self.browser.evaluate(
+            "%s.pause(); document.querySelectorAll('#sequence-%d li[data-video] a')[1].focus()"
+            % (self.video(number), number)
+        )
+        self.assertEqual(float(self.browser.evaluate("document.activeElement.dataset.time")), start)
+        for kind in ("keyDown", "keyUp"):
+            self.browser.send(
+                "Input.dispatchKeyEvent",
+                {"type": kind, "key": "Enter", "code": "Enter", "windowsVirtualKeyCode": 13, "text": "\r"},
+            )
+        moved = self.browser.evaluate("%s.currentTime" % self.video(number))
+        self.assertGreaterEqual(moved, start - 0.0005)
+        self.assertLess(moved, start + 0.5)
+        played = self.browser.evaluate(
+            """new Promise(done => { const video = %s;
+                 setTimeout(() => done([video.paused, video.currentTime]), 700); })"""
+            % self.video(number)
+        )
+        self.assertFalse(played[0], "the video plays")
+        self.assertGreater(played[1], start + 0.1)
+        self.assertLess(played[1], start + 3)
+        # The step playing is the one marked.
+        self.assertEqual(
+            self.browser.evaluate(
+                "Array.from(document.querySelectorAll('#sequence-8 li[aria-current]')).map(li => "
+                "Array.from(li.parentNode.children).indexOf(li))"
+            ),
+            [1],
+        )
+        self.browser.evaluate("%s.pause()" % self.video(number))
+        self.assertEqual(self.browser.problems(), [])
+
+    def test_screenshots_at_1280_and_375_and_the_handout(self):
+        for width in (1280, 375):
+            self.browser.resize(width, 800)
+            self.browser.evaluate("window.scrollTo(0, 0)")
+            # Nothing wider than the screen: no sideways scrolling on a phone.
+            self.assertLessEqual(self.browser.evaluate("document.documentElement.scrollWidth"), width)
+            self.browser.screenshot(os.path.join(BUILD, "lesson-page-%d.png" % width))
+        self.browser.resize(1280, 800)
+        self.browser.send("Emulation.setEmulatedMedia", {"media": "print"})
+        try:
+            shown = self.browser.evaluate(
+                """[Array.from(document.querySelectorAll('video')).every(v => getComputedStyle(v).display === 'none'),
+                    Array.from(document.querySelectorAll('.player img')).every(i => i.complete && i.naturalWidth > 0
+                      && getComputedStyle(i).display !== 'none' && i.alt.length > 0)]"""
+            )
+            self.assertEqual(shown, [True, True], "the handout: posters instead of players")
+            self.browser.screenshot(os.path.join(BUILD, "lesson-page-print.png"))
+        finally:
+            self.browser.send("Emulation.setEmulatedMedia", {"media": ""})
+
+    def test_the_page_reads_without_the_videos(self):
+        text = self.browser.evaluate("document.body.innerText")
+        for number in SEQUENCES:
+            self.assertIn("Sequence %d" % number, text)
+        # Every step's caption in the transcript, as the words file gives it.
+        captions = self.browser.evaluate(
+            "Array.from(document.querySelectorAll('.steps .caption')).map(p => p.textContent)"
+        )
+        for caption in captions:
+            self.assertIn(caption, text)
+        headings = self.browser.evaluate(
+            "Array.from(document.querySelectorAll('h1, h2, h3')).map(h => h.tagName + ' ' + h.textContent)"
+        )
+        self.assertEqual(headings[0].split(" ")[0], "H1")
+        self.assertIn("H2 Contents", headings)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -1,0 +1,276 @@
+#!/usr/bin/env python3
+"""The lesson generator's files, at the command line: what it writes into the folder, what it
+leaves, when it makes a video again, and how it refuses. A stand-in quarnel-render (a shell
+script that writes what the real one would name and logs how it was called) beside the build's
+real quarnel-sim keeps these quick; the real render is the browser test's.
+
+Usage: lesson_files_test.py BUILD_FOLDER
+"""
+
+import html.parser
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import urllib.parse
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CHECKOUT = os.path.dirname(os.path.dirname(HERE))
+BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(CHECKOUT, "build"))
+GENERATOR = os.path.join(CHECKOUT, "tools", "lesson", "lesson.py")
+WORDS = os.path.join(HERE, "words.txt")
+sys.path.insert(0, os.path.join(CHECKOUT, "tools", "lesson"))
+import page  # noqa: E402
+
+# Only shell built-ins, so that it runs with any search path. A picture render writes the frame
+# asked for; a video render writes the video and the captions beside it; RENDER_FAILS makes it
+# fail as the real one does without ffmpeg.
+STAND_IN_RENDER = r"""#!/bin/sh
+echo "$*" >> "$RENDER_LOG"
+if [ -n "$RENDER_FAILS" ]; then
+  echo "quarnel-render: ffmpeg is not installed (not found on the search path)" >&2
+  exit 2
+fi
+out= from= previous=
+for argument in "$@"; do
+  [ "$previous" = --out ] && out=$argument
+  [ "$previous" = --from ] && from=$argument
+  previous=$argument
+done
+case "$out" in
+  *.mp4)
+    printf 'stand-in video\n' > "$out"
+    printf 'WEBVTT\n\n00:00.000 --> 00:01.033\nA cue from the render\n' > "${out%.mp4}.vtt" ;;
+  *) printf 'stand-in picture' > "$out/$(printf 'frame_%05d.jpg' "$from")" ;;
+esac
+"""
+
+
+class Links(html.parser.HTMLParser):
+    """Every href and src of a page, and the text of its step captions."""
+
+    def __init__(self):
+        super().__init__()
+        self.addresses = []
+        self.captions = []
+        self.titles = []
+        self._in = None
+
+    def handle_starttag(self, tag, attributes):
+        attributes = dict(attributes)
+        for name in ("href", "src", "poster"):
+            if name in attributes:
+                self.addresses.append(attributes[name])
+        if attributes.get("class") == "caption":
+            self._in = self.captions
+            self.captions.append("")
+        elif tag == "h2" and (attributes.get("id") or "").startswith("sequence-"):
+            self._in = self.titles
+            self.titles.append("")
+
+    def handle_endtag(self, tag):
+        if tag in ("p", "h2"):
+            self._in = None
+
+    def handle_data(self, data):
+        if self._in is not None:
+            self._in[-1] += data
+
+
+class LessonFiles(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix="quarnel-lesson-test-")
+        self.build = os.path.join(self.scratch, "build")
+        os.mkdir(self.build)
+        render = os.path.join(self.build, "quarnel-render")
+        with open(render, "w") as file:
+            file.write(STAND_IN_RENDER)
+        os.chmod(render, 0o755)
+        os.symlink(os.path.join(BUILD, "quarnel-sim"), os.path.join(self.build, "quarnel-sim"))
+        self.log = os.path.join(self.scratch, "render.log")
+        # Spaces and letters outside ASCII in the folder's name.
+        self.folder = os.path.join(self.scratch, "Alte Stunde ä")
+        # A search path with ffmpeg on it, whether or not this machine has one.
+        self.tools = os.path.join(self.scratch, "tools")
+        os.mkdir(self.tools)
+        os.symlink("/bin/true", os.path.join(self.tools, "ffmpeg"))
+        self.words = os.path.join(self.scratch, "words.txt")
+        shutil.copy(WORDS, self.words)
+
+    def tearDown(self):
+        shutil.rmtree(self.scratch)
+
+    def lesson(self, *arguments, path=None, fails=False):
+        environment = dict(os.environ, RENDER_LOG=self.log, PATH=path or self.tools)
+        if fails:
+            environment["RENDER_FAILS"] = "1"
+        command = [sys.executable, GENERATOR, *arguments, "--out", self.folder, "--build", self.build]
+        command += ["--words", self.words]
+        return subprocess.run(command, cwd=self.scratch, env=environment, capture_output=True, text=True)
+
+    def renders(self):
+        """The stand-in's calls since the last look: 'video' or 'poster' and the options."""
+        if not os.path.exists(self.log):
+            return []
+        with open(self.log) as file:
+            calls = file.read().splitlines()
+        os.unlink(self.log)
+        return [("poster" if "--format jpg" in call else "video", call) for call in calls]
+
+    def read_page(self):
+        with open(os.path.join(self.folder, "index.html"), encoding="utf-8") as file:
+            text = file.read()
+        links = Links()
+        links.feed(text)
+        return text, links
+
+    def test_an_older_lesson_is_replaced_whole_and_nothing_stale_stays(self):
+        os.makedirs(self.folder)
+        old = {
+            "index.html": "<p>the old lesson</p>",
+            "quarnel-5.mp4": "old video",
+            "quarnel-5.jpg": "old poster",
+            "quarnel-5.vtt": "WEBVTT\n",
+            "quarnel-5.chapters.vtt": "WEBVTT\n",
+            ".lesson-tmp-index.x1": "left by a run that was stopped",
+            ".lesson-made": "quarnel-5.mp4\t--size 640x360\n",
+            "notes.txt": "the teacher's own notes",
+        }
+        for name, text in old.items():
+            with open(os.path.join(self.folder, name), "w") as file:
+                file.write(text)
+        old_page = os.stat(os.path.join(self.folder, "index.html")).st_ino
+        os.mkdir(os.path.join(self.folder, ".lesson-tmp-poster"))
+
+        result = self.lesson("8")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(
+            sorted(os.listdir(self.folder)),
+            sorted(
+                [".lesson-made", "index.html", "notes.txt"]
+                + ["quarnel-8.mp4", "quarnel-8.jpg", "quarnel-8.vtt", "quarnel-8.chapters.vtt"]
+            ),
+        )
+        # A new file under the name, not the old one written over.
+        self.assertNotEqual(os.stat(os.path.join(self.folder, "index.html")).st_ino, old_page)
+        with open(os.path.join(self.folder, ".lesson-made")) as file:
+            self.assertEqual(file.read(), "quarnel-8.mp4\t\n")
+        with open(os.path.join(self.folder, "notes.txt")) as file:
+            self.assertEqual(file.read(), old["notes.txt"])
+        # Every address of the page is a file of the folder, a place on the page or a track inside it.
+        text, links = self.read_page()
+        self.assertNotIn("the old lesson", text)
+        for address in links.addresses:
+            if address.startswith("#"):
+                self.assertIn('id="%s"' % address[1:], text)
+            elif not address.startswith("data:"):
+                name = urllib.parse.unquote(address.split("#")[0])
+                self.assertTrue(os.path.isfile(os.path.join(self.folder, name)), address)
+        self.assertEqual(result.stdout.splitlines()[-1].split(": ")[-1], "1 sequence, 2 steps, 0:14 of video")
+
+    def test_a_video_is_made_again_only_when_it_is_out_of_date(self):
+        poster_frame = "--from %d " % ((32 + 432) // 2)
+        cases = [
+            ("a new lesson", [], lambda: None, ["video", "poster"]),
+            ("nothing changed", [], lambda: None, []),
+            ("more workers", ["--jobs", "3"], lambda: None, []),
+            ("another size", ["--size", "640x360"], lambda: None, ["video", "poster"]),
+            ("the same size again", ["--size", "640x360"], lambda: None, []),
+            ("the poster gone", ["--size", "640x360"], lambda: os.unlink(os.path.join(self.folder, "quarnel-8.jpg")), ["poster"]),
+            ("the words newer", ["--size", "640x360"], lambda: os.utime(self.words), ["video", "poster"]),
+        ]
+        for name, options, change, expected in cases:
+            with self.subTest(name):
+                change()
+                result = self.lesson("8", *options)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                calls = self.renders()
+                self.assertEqual([kind for kind, _ in calls], expected)
+                for kind, call in calls:
+                    # The poster at the video's size, of one telling frame.
+                    if kind == "poster":
+                        self.assertIn(poster_frame, call)
+                        self.assertEqual("--size 640x360" in call, "--size" in options)
+                    else:
+                        self.assertIn(" ".join(options), call)
+
+    def test_no_page_without_its_videos(self):
+        cases = [
+            ("ffmpeg missing", {"path": os.path.join(self.scratch, "empty")}, "ffmpeg is not installed"),
+            ("the render failing", {"fails": True}, "quarnel-render ended with status 2"),
+        ]
+        for name, how, reason in cases:
+            with self.subTest(name):
+                shutil.rmtree(self.folder, ignore_errors=True)
+                os.makedirs(self.folder)
+                with open(os.path.join(self.folder, "index.html"), "w") as file:
+                    file.write("the old lesson")
+                result = self.lesson("8", "11", **how)
+                self.assertEqual(result.returncode, 2)
+                # The render's own line may come before; the lesson's is one line, and the last.
+                lines = [line for line in result.stderr.splitlines() if line.startswith("script/lesson:")]
+                self.assertEqual(len(lines), 2 if name == "the render failing" else 1, result.stderr)
+                self.assertIn(reason, lines[-1])
+                self.assertIn("no page written", lines[-1])
+                with open(os.path.join(self.folder, "index.html")) as file:
+                    self.assertEqual(file.read(), "the old lesson")
+
+    def test_words_are_shown_as_text_and_tracks_travel_inside_the_page(self):
+        result = self.lesson("8")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        text, links = self.read_page()
+        self.assertNotIn("<script>alert", text)
+        self.assertNotIn("<b>shortcut", text)
+        self.assertEqual(links.titles, ['Sequence 8A <b>shortcut</b> & "five" windings'])
+        self.assertEqual(
+            links.captions,
+            [
+                "The wire turns blue & the charges start: <script>alert(1)</script> is words here.",
+                "Die Ladungen nehmen die Abkürzung über fünf Windungen.",
+            ],
+        )
+        # The tracks inside the page are the files beside the video, byte for byte.
+        tracks = [address for address in links.addresses if address.startswith("data:text/vtt")]
+        for address, name in zip(tracks, ["quarnel-8.vtt", "quarnel-8.chapters.vtt"]):
+            with open(os.path.join(self.folder, name), "rb") as file:
+                self.assertEqual(page.base64.b64decode(address.split(",", 1)[1]), file.read())
+        self.assertEqual(len(tracks), 2)
+        with open(os.path.join(self.folder, "quarnel-8.chapters.vtt"), encoding="utf-8") as file:
+            chapters = file.read()
+        self.assertTrue(chapters.startswith("WEBVTT"))
+        self.assertIn("Step 2:", chapters)
+
+    def test_wrong_arguments_are_refused_before_any_work(self):
+        cases = [
+            (["13"], "a sequence is 1 to 12 or all"),
+            (["eight"], "a sequence is 1 to 12 or all"),
+            (["8", "--from", "5"], "--from is not for a lesson"),
+            (["8", "--shard", "1/2"], "--shard is not for a lesson"),
+            (["8", "--size"], "--size needs a value"),
+        ]
+        for arguments, message in cases:
+            with self.subTest(arguments=arguments):
+                result = self.lesson(*arguments)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(message, result.stderr)
+                self.assertIn("usage: script/lesson", result.stderr)
+                self.assertFalse(os.path.exists(self.folder))
+                self.assertEqual(self.renders(), [])
+
+
+class PageText(unittest.TestCase):
+    def test_names_and_times(self):
+        for name, address in [
+            ("quarnel-8.mp4", "quarnel-8.mp4"),
+            ("a b#c?.mp4", "a%20b%23c%3F.mp4"),
+            ("Übung 1.mp4", "%C3%9Cbung%201.mp4"),
+        ]:
+            self.assertEqual(page.url(name), address)
+        for seconds, clock, length in [(0, "0:00", "0:01"), (1.0333, "0:01", "0:01"), (59.99, "0:59", "0:59"), (61.5, "1:01", "1:01"), (3600, "60:00", "60:00")]:
+            self.assertEqual((page.clock(seconds), page.length(seconds)), (clock, length))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -1,0 +1,419 @@
+#!/usr/bin/env python3
+"""Makes a lesson folder: the videos of the sequences asked for, a poster picture of each, their
+caption and chapter tracks, and index.html, the page that shows them with their steps.
+
+The steps and their frames come from `quarnel-sim N --timeline`, the titles and captions from the
+words file, the tracks from the tools that write them for the videos; this program only puts them
+together. Every file is written under a temporary name in the folder and renamed when whole, and
+what an older lesson left that the new page does not use is removed.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import page  # noqa: E402  (the page beside this file)
+
+SEQUENCES = range(1, 13)
+PROGRAM = "script/lesson"
+
+# quarnel-render options that take a value; any other option given is passed on alone.
+RENDER_VALUE_OPTIONS = {"--size", "--jobs", "--crf", "--fps", "--antialias", "--captions", "--quality"}
+# Options that would make a video other than the whole sequence from frame 1 at the page's
+# times, or name files this program names itself.
+REFUSED_OPTIONS = {"--from", "--to", "--steps", "--shard", "--out", "--join", "--format", "--resume"}
+# The options that shape the pictures, given to the poster's render as well.
+PICTURE_OPTIONS = {"--size", "--antialias", "--preview"}
+
+# Names this program writes into the folder: what an older lesson left under one of these and
+# the new page does not use is stale. Other files of the folder are the user's and stay.
+OWN_NAMES = re.compile(r"^(index\.html|quarnel-\d+(\.chapters)?\.vtt|quarnel-\d+\.(mp4|webm|jpg|png)|\.lesson-made)$")
+TEMPORARY_PREFIX = ".lesson-tmp-"
+# Which options each video was made with, so that a video made otherwise is made again.
+MADE_RECORD = ".lesson-made"
+
+
+class LessonError(Exception):
+    """A reason the lesson cannot be made, said in one line; the exit status comes with it."""
+
+    def __init__(self, message, status=2):
+        super().__init__(message)
+        self.status = status
+
+
+def option_groups(options):
+    """Render options as [option] or [option, value] groups."""
+    groups = []
+    index = 0
+    while index < len(options):
+        width = 2 if options[index] in RENDER_VALUE_OPTIONS else 1
+        groups.append(options[index : index + width])
+        index += width
+    return groups
+
+
+# -- reading --------------------------------------------------------------------------------
+
+
+def read_words(path):
+    """The words file as {"8": {"title": ..., "about": ...}, "8.1": {...}}; {} when it is absent."""
+    sections = {}
+    if not os.path.exists(path):
+        return sections
+    current = None
+    with open(path, encoding="utf-8") as file:
+        for number, line in enumerate(file, 1):
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            heading = re.fullmatch(r"\[(\d+(?:\.\d+)?)\]", line)
+            if heading:
+                current = sections.setdefault(heading.group(1), {})
+                continue
+            if current is None or " = " not in line:
+                raise LessonError("%s:%d: not a [section] or a 'key = value' line" % (path, number))
+            key, value = line.split(" = ", 1)
+            current[key.strip()] = value.strip()
+    return sections
+
+
+def read_readme_descriptions(path):
+    """The README's table of the sequences, as {number: what it shows}, as a fallback."""
+    found = {}
+    try:
+        with open(path, encoding="utf-8") as file:
+            for line in file:
+                row = re.fullmatch(r"\|\s*(\d+)\s*\|\s*(.+?)\s*\|\s*", line.rstrip("\n"))
+                if row and int(row.group(1)) in SEQUENCES:
+                    found.setdefault(int(row.group(1)), row.group(2))
+    except OSError:
+        pass
+    return found
+
+
+def run_tool(command, cwd):
+    """A tool's standard output, or None when it fails (the tool then says why on stderr)."""
+    result = subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if result.returncode != 0:
+        return None
+    return result.stdout
+
+
+def read_timeline(simulator, checkout, number):
+    """The steps as (K, FIRST, LAST) and the frames the sequence runs."""
+    output = run_tool([simulator, str(number), "--timeline"], checkout)
+    if output is None:
+        raise LessonError("%s %d --timeline failed" % (simulator, number))
+    steps = [tuple(int(x) for x in m.groups()) for m in re.finditer(r"^step (\d+) (\d+) (\d+)$", output, re.M)]
+    ran = re.search(r"^frames=(\d+) done=1$", output, re.M)
+    if not steps or not ran:
+        raise LessonError("sequence %d has no step timeline (it does not end by itself)" % number)
+    return steps, int(ran.group(1))
+
+
+def read_text(path):
+    with open(path, encoding="utf-8") as file:
+        return file.read()
+
+
+def is_webvtt(text):
+    return text is not None and text.startswith("WEBVTT")
+
+
+# -- writing --------------------------------------------------------------------------------
+
+
+def write_whole(path, text):
+    """Writes a file under a temporary name beside it, then renames it: never a torn file."""
+    folder = os.path.dirname(path)
+    descriptor, temporary = tempfile.mkstemp(prefix=TEMPORARY_PREFIX, dir=folder)
+    try:
+        with os.fdopen(descriptor, "w", encoding="utf-8", newline="\n") as file:
+            file.write(text)
+        os.chmod(temporary, 0o644)
+        os.replace(temporary, path)
+    except BaseException:
+        if os.path.exists(temporary):
+            os.unlink(temporary)
+        raise
+
+
+def newest_input(paths):
+    return max((os.path.getmtime(p) for p in paths if os.path.exists(p)), default=0)
+
+
+class Lesson:
+    """One run: the folder, the tools, the options, and the record of what was made how."""
+
+    def __init__(self, checkout, build, folder, render_options, words_path=None):
+        self.checkout = checkout
+        self.render = os.path.join(build, "quarnel-render")
+        self.simulator = os.path.join(build, "quarnel-sim")
+        self.folder = folder
+        self.render_options = render_options
+        self.fps = 30
+        for index, option in enumerate(render_options):
+            if option == "--fps" and index + 1 < len(render_options):
+                self.fps = int(render_options[index + 1])
+        self.words_path = words_path or os.path.join(checkout, "Data", "words", "en.txt")
+        self.words = read_words(self.words_path)
+        self.readme = read_readme_descriptions(os.path.join(checkout, "README.md"))
+        self.made = self.read_made()
+        self.used = {"index.html", MADE_RECORD}
+
+    def read_made(self):
+        made = {}
+        try:
+            with open(os.path.join(self.folder, MADE_RECORD), encoding="utf-8") as file:
+                for line in file:
+                    name, _, options = line.rstrip("\n").partition("\t")
+                    made[name] = options
+        except OSError:
+            pass
+        return made
+
+    def options_line(self):
+        """The options that shape the video (not how many workers make it, nor what they print)."""
+        return " ".join(" ".join(group) for group in option_groups(self.render_options) if group[0] not in ("--jobs", "--quiet"))
+
+    def needs_video(self, name):
+        """A video is made again when missing, older than the build or the words, or made otherwise."""
+        path = os.path.join(self.folder, name)
+        if not os.path.exists(path) or self.made.get(name) != self.options_line():
+            return True
+        return os.path.getmtime(path) < newest_input([self.render, self.simulator, self.words_path])
+
+    def picture_options(self):
+        return [part for group in option_groups(self.render_options) if group[0] in PICTURE_OPTIONS for part in group]
+
+    def make_video(self, number, name):
+        if shutil.which("ffmpeg") is None:
+            raise LessonError(
+                "sequence %d: the video cannot be made: ffmpeg is not installed "
+                "(install the Debian package ffmpeg); no page written" % number
+            )
+        print("%s: making the video of sequence %d" % (PROGRAM, number), file=sys.stderr, flush=True)
+        command = [self.render, str(number), "--out", os.path.join(self.folder, name)] + self.render_options
+        status = subprocess.run(command, cwd=self.checkout).returncode
+        if status != 0:
+            raise LessonError(
+                "sequence %d: the video could not be made (quarnel-render ended with status %d); "
+                "no page written" % (number, status)
+            )
+        # The record is kept up to date video by video, so that a run stopped half-way keeps
+        # what it made.
+        self.made[name] = self.options_line()
+        self.write_made()
+
+    def write_made(self):
+        lines = "".join("%s\t%s\n" % (name, options) for name, options in sorted(self.made.items()))
+        write_whole(os.path.join(self.folder, MADE_RECORD), lines)
+
+    def make_poster(self, number, frame, name):
+        """One frame rendered as a JPEG picture, moved into the folder under its own name."""
+        scratch = tempfile.mkdtemp(prefix=TEMPORARY_PREFIX, dir=self.folder)
+        try:
+            command = [self.render, str(number), "--from", str(frame), "--to", str(frame), "--jobs", "1"]
+            command += ["--format", "jpg", "--quality", "88", "--quiet", "--out", scratch]
+            command += self.picture_options()
+            status = subprocess.run(command, cwd=self.checkout).returncode
+            picture = os.path.join(scratch, "frame_%05d.jpg" % frame)
+            if status != 0 or not os.path.exists(picture):
+                raise LessonError("sequence %d: the poster picture (frame %d) could not be made" % (number, frame))
+            os.replace(picture, os.path.join(self.folder, name))
+        finally:
+            shutil.rmtree(scratch, ignore_errors=True)
+
+    def track(self, number, kind, name, steps):
+        """A WebVTT track of the sequence written into the folder, from the simulator."""
+        text = run_tool([self.simulator, str(number), "--" + kind, "--fps", str(self.fps)], self.checkout)
+        if not is_webvtt(text):
+            text = self.stand_in_track(number, kind, steps)
+        write_whole(os.path.join(self.folder, name), text)
+
+    def stand_in_track(self, number, kind, steps):
+        """A track made here, for a build whose simulator does not write this kind yet: a cue a step."""
+
+        def stamp(frame):
+            milliseconds = round((frame - 1) * 1000 / self.fps)
+            return "%02d:%02d:%02d.%03d" % (
+                milliseconds // 3600000,
+                milliseconds // 60000 % 60,
+                milliseconds // 1000 % 60,
+                milliseconds % 1000,
+            )
+
+        cues = ["WEBVTT", ""]
+        for k, first, last in steps:
+            words = self.words.get("%d.%d" % (number, k), {})
+            if kind == "chapters":
+                text = "Step %d: %s" % (k, words["title"]) if words.get("title") else "Step %d" % k
+            else:
+                text = words.get("caption", "")
+            if text:
+                cues += ["%s --> %s" % (stamp(first), stamp(last + 1)), text, ""]
+        return "\n".join(cues)
+
+    def sequence(self, number):
+        steps, frames = read_timeline(self.simulator, self.checkout, number)
+        video = "quarnel-%d.mp4" % number
+        poster = "quarnel-%d.jpg" % number
+        captions = "quarnel-%d.vtt" % number
+        chapters = "quarnel-%d.chapters.vtt" % number
+        self.used |= {video, poster, captions, chapters}
+        remade = self.needs_video(video)
+        if remade:
+            self.make_video(number, video)
+        # The poster: halfway through the longest step, where what the sequence shows is under
+        # way (the first frames of a sequence are mostly its set-up).
+        k, first, last = max(steps, key=lambda step: step[2] - step[1])
+        frame = (first + last) // 2
+        if remade or not os.path.exists(os.path.join(self.folder, poster)):
+            self.make_poster(number, frame, poster)
+        # quarnel-render writes the captions beside the video; from a build that does not, they
+        # come from the simulator.
+        captions_path = os.path.join(self.folder, captions)
+        if newest_input([captions_path]) < newest_input([os.path.join(self.folder, video)]):
+            self.track(number, "captions", captions, steps)
+        self.track(number, "chapters", chapters, steps)
+        words = self.words.get(str(number), {})
+        return page.Sequence(
+            number=number,
+            title=words.get("title", ""),
+            about=words.get("about") or self.readme.get(number, ""),
+            frames=frames,
+            fps=self.fps,
+            video=video,
+            video_type="video/mp4",
+            poster=poster,
+            poster_frame=frame,
+            captions=captions,
+            chapters=chapters,
+            captions_text=read_text(captions_path),
+            chapters_text=read_text(os.path.join(self.folder, chapters)),
+            steps=[
+                page.Step(
+                    number=k,
+                    first=first,
+                    last=last,
+                    title=self.words.get("%d.%d" % (number, k), {}).get("title", ""),
+                    caption=self.words.get("%d.%d" % (number, k), {}).get("caption", ""),
+                )
+                for k, first, last in steps
+            ],
+        )
+
+    def remove_stale(self):
+        """Removes what an older lesson left that this page does not use, and stray temporaries."""
+        for name in os.listdir(self.folder):
+            path = os.path.join(self.folder, name)
+            if name.startswith(TEMPORARY_PREFIX):
+                shutil.rmtree(path) if os.path.isdir(path) else os.unlink(path)
+            elif OWN_NAMES.match(name) and name not in self.used:
+                os.unlink(path)
+        stale = [name for name in self.made if name not in self.used]
+        if stale:
+            for name in stale:
+                del self.made[name]
+            self.write_made()
+
+
+class Parser(argparse.ArgumentParser):
+    """Wrong arguments end with status 1, as they do for the other commands of the project."""
+
+    def error(self, message):
+        self.print_usage(sys.stderr)
+        self.exit(1, "%s: %s\n" % (self.prog, message))
+
+
+def parse_arguments(arguments):
+    parser = Parser(
+        prog=PROGRAM,
+        usage="%(prog)s [SEQUENCE...|all] [--out FOLDER] [RENDER OPTION...]",
+        description="Makes a lesson: the videos of the sequences with their captions and chapters, "
+        "and FOLDER/index.html, a page with every sequence's video, steps and transcript.",
+        epilog="RENDER OPTION: options of quarnel-render for the videos, for example --size 1280x720, "
+        "--jobs N or --crf N.",
+    )
+    parser.add_argument("sequences", nargs="*", metavar="SEQUENCE", help="1 to 12, or all (default: all)")
+    parser.add_argument("--out", default="lesson", metavar="FOLDER", help="the lesson's folder (default ./lesson)")
+    # For tests: the build to take the tools from, and a words file of their own.
+    parser.add_argument("--build", metavar="FOLDER", help=argparse.SUPPRESS)
+    parser.add_argument("--words", metavar="FILE", help=argparse.SUPPRESS)
+    own, rest = parser.parse_known_args(arguments)
+    render_options = []
+    # Sequence numbers may come after render options: sort them out of what argparse left.
+    index = 0
+    while index < len(rest):
+        option = rest[index]
+        if not option.startswith("--"):
+            own.sequences.append(option)
+            index += 1
+            continue
+        name = option.split("=", 1)[0]
+        if name in REFUSED_OPTIONS:
+            parser.error("%s is not for a lesson: its videos are whole sequences named by the lesson" % name)
+        if name in RENDER_VALUE_OPTIONS and "=" not in option:
+            if index + 1 >= len(rest):
+                parser.error("%s needs a value" % option)
+            render_options += [option, rest[index + 1]]
+            index += 2
+        else:
+            render_options += option.split("=", 1)
+            index += 1
+    numbers = []
+    for word in own.sequences or ["all"]:
+        if word == "all":
+            numbers += list(SEQUENCES)
+        elif word.isdigit() and int(word) in SEQUENCES:
+            numbers.append(int(word))
+        else:
+            parser.error("a sequence is 1 to 12 or all, not %r" % word)
+    own.numbers = sorted(set(numbers))
+    own.render_options = render_options
+    for index, option in enumerate(render_options):
+        if option == "--fps" and not (index + 1 < len(render_options) and render_options[index + 1].isdigit()):
+            parser.error("--fps needs a whole number")
+    return own
+
+
+def main(arguments):
+    checkout = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    options = parse_arguments(arguments)
+    build = os.path.abspath(options.build or os.path.join(checkout, "build"))
+    folder = os.path.abspath(options.out)
+    try:
+        os.makedirs(folder, exist_ok=True)
+        words = os.path.abspath(options.words) if options.words else None
+        lesson = Lesson(checkout, build, folder, options.render_options, words)
+        sequences = [lesson.sequence(number) for number in options.numbers]
+        write_whole(os.path.join(folder, "index.html"), page.lesson_page(sequences))
+        lesson.remove_stale()
+    except LessonError as error:
+        print("%s: %s" % (PROGRAM, error), file=sys.stderr)
+        return error.status
+    except OSError as error:
+        print("%s: %s: %s" % (PROGRAM, error.filename or folder, error.strerror), file=sys.stderr)
+        return 2
+    seconds = sum(sequence.frames / sequence.fps for sequence in sequences)
+    steps = sum(len(sequence.steps) for sequence in sequences)
+    print(
+        "%s: %d sequence%s, %d steps, %s of video"
+        % (
+            os.path.join(folder, "index.html"),
+            len(sequences),
+            "" if len(sequences) == 1 else "s",
+            steps,
+            page.length(seconds),
+        )
+    )
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,305 @@
+"""The lesson page: one self-contained HTML file for the sequences of a lesson.
+
+Everything taken from files (titles, descriptions, captions) is HTML-escaped and every file name
+is URL-encoded here, so the page holds whatever the words file and the folder hold. The page
+needs no network: its style and its one small script are inline, and it reads as a transcript
+without the videos.
+"""
+
+import base64
+import html
+import urllib.parse
+from dataclasses import dataclass, field
+from typing import List
+
+
+@dataclass
+class Step:
+    number: int  # K of `step K FIRST LAST`
+    first: int  # its first frame, counted from 1 as the video's first frame
+    last: int  # its last frame
+    title: str  # what happens, at most 40 characters ("" when the words file has none)
+    caption: str  # one or two short sentences ("" when the words file has none)
+
+
+@dataclass
+class Sequence:
+    number: int
+    title: str
+    about: str  # what the sequence shows, a sentence or two
+    frames: int  # the video's frames, from frame 1 to the one on which the sequence ends
+    fps: int  # video frames a second
+    video: str  # the video's file name in the lesson's folder
+    video_type: str  # its MIME type, for the browser to choose before it loads anything
+    poster: str  # a picture of a telling frame
+    poster_frame: int  # which frame the poster shows
+    captions: str  # the captions' WebVTT file beside the video
+    chapters: str  # the chapters' WebVTT file, one cue per step
+    captions_text: str  # what the captions file holds
+    chapters_text: str  # what the chapters file holds
+    steps: List[Step] = field(default_factory=list)
+
+    @property
+    def anchor(self):
+        return "sequence-%d" % self.number
+
+    @property
+    def heading(self):
+        return "Sequence %d: %s" % (self.number, self.title) if self.title else "Sequence %d" % self.number
+
+    def seconds(self, frame):
+        """Where a frame begins in the video, in seconds (frame 1 at 0)."""
+        return (frame - 1) / self.fps
+
+
+def clock(seconds):
+    """M:SS, the way players show a time (whole seconds, rounded down)."""
+    whole = int(seconds)
+    return "%d:%02d" % (whole // 60, whole % 60)
+
+
+def length(seconds):
+    """A running time as players show it: M:SS in whole seconds, rounded down, but never 0:00."""
+    return clock(max(1, seconds))
+
+
+def duration_attribute(seconds):
+    """An ISO 8601 duration for <time datetime>: PT14.4S."""
+    return "PT%gS" % round(seconds, 3)
+
+
+def escape(text):
+    return html.escape(text, quote=True)
+
+
+def data_address(text):
+    """A WebVTT text as a data: address."""
+    return "data:text/vtt;charset=utf-8;base64," + base64.b64encode(text.encode("utf-8")).decode("ascii")
+
+
+def url(name):
+    """A file name of the folder as a relative URL (spaces, `#`, `?` and non-ASCII encoded)."""
+    return urllib.parse.quote(name)
+
+
+STYLE = """
+:root {
+  --ink: #1c2430; --muted: #526070; --accent: #0a58a8; --paper: #ffffff; --panel: #eef2f6;
+  --rule: #d4dbe3; --focus: #e8a317;
+}
+* { box-sizing: border-box; }
+html { -webkit-text-size-adjust: 100%; text-size-adjust: 100%; }
+body {
+  margin: 0; color: var(--ink); background: var(--paper);
+  font: 1.0625rem/1.55 system-ui, -apple-system, "Segoe UI", Roboto, "Noto Sans", "DejaVu Sans", sans-serif;
+}
+.page { max-width: 96rem; margin: 0 auto; padding: 1.25rem clamp(1rem, 3vw, 2.5rem) 3rem; }
+h1, h2, h3 { line-height: 1.2; margin: 0 0 .5rem; }
+h1 { font-size: clamp(1.6rem, 4vw, 2.4rem); }
+h2 { font-size: clamp(1.3rem, 3vw, 1.75rem); }
+h3 { font-size: 1.05rem; text-transform: uppercase; letter-spacing: .06em; color: var(--muted); }
+p { margin: 0 0 .75rem; }
+a { color: var(--accent); }
+a:focus-visible, video:focus-visible { outline: 3px solid var(--focus); outline-offset: 2px; }
+.lead { max-width: 48rem; color: var(--muted); }
+.contents { background: var(--panel); border-radius: .5rem; padding: 1rem 1.25rem; margin: 1.25rem 0 0; }
+.contents h2 { font-size: 1.05rem; text-transform: uppercase; letter-spacing: .06em; color: var(--muted); }
+.contents ol { margin: 0; padding-left: 1.6rem; columns: 18rem auto; column-gap: 2.5rem; }
+.contents li { break-inside: avoid; padding: .15rem 0; }
+.contents .runs { color: var(--muted); font-variant-numeric: tabular-nums; white-space: nowrap; }
+.sequence { border-top: 1px solid var(--rule); margin-top: 2.25rem; padding-top: 1.75rem; }
+.sequence .number { display: block; font-size: .8em; font-weight: 600; color: var(--muted); }
+.about { max-width: 48rem; }
+.facts { color: var(--muted); font-size: .95rem; }
+.body { display: grid; gap: 1.25rem 2.5rem; margin-top: 1rem; }
+.player { margin: 0; }
+.player video, .player img { display: block; width: 100%; height: auto; aspect-ratio: 16 / 9; background: #000; }
+.player img { display: none; }
+.player figcaption { font-size: .9rem; color: var(--muted); margin-top: .4rem; }
+.steps ol { list-style: none; margin: 0; padding: 0; }
+.steps li { padding: .45rem .75rem .5rem; border-left: 4px solid transparent; border-radius: 0 .35rem .35rem 0; }
+.steps li + li { border-top: 1px solid var(--rule); }
+.steps li.current { border-left-color: var(--accent); background: var(--panel); }
+.steps a { display: flex; gap: .75rem; align-items: baseline; text-decoration: none; font-weight: 600; }
+.steps a:hover .title, .steps a:focus .title { text-decoration: underline; }
+.steps .time { flex: none; min-width: 3.1rem; color: var(--muted); font-weight: 400;
+  font-variant-numeric: tabular-nums; }
+.steps .k { display: block; font-size: .8rem; font-weight: 600; color: var(--muted); text-transform: uppercase;
+  letter-spacing: .05em; }
+.steps .caption { margin: .15rem 0 0 3.85rem; }
+@media (min-width: 64rem) {
+  .body { grid-template-columns: minmax(0, 3fr) minmax(20rem, 2fr); align-items: start; }
+  .player { position: sticky; top: 1rem; }
+}
+@media (max-width: 30rem) {
+  .steps li { padding-left: .5rem; padding-right: .25rem; }
+  .steps .caption { margin-left: 0; }
+}
+@media print {
+  body { font-size: 11pt; }
+  .page { max-width: none; padding: 0; }
+  .player video, .player figcaption { display: none !important; }
+  .player img { display: block; max-width: 16cm; }
+  .player { position: static; }
+  .body { display: block; }
+  .sequence { border-top: none; }
+  .sequence + .sequence { break-before: page; margin-top: 0; }
+  .steps li { break-inside: avoid; }
+  .steps li.current { background: none; border-left-color: transparent; }
+  a { color: inherit; text-decoration: none; }
+  .contents { background: none; padding: 0; }
+}
+"""
+
+# Step links without this script open the video at the step (a media fragment); with it they
+# move the player on the page to the step's first frame and play from there, and the step the
+# video is in is marked as it plays.
+SCRIPT = """
+(function () {
+  document.addEventListener('click', function (event) {
+    var link = event.target.closest && event.target.closest('a[data-video]');
+    if (!link || event.button !== 0 || event.ctrlKey || event.metaKey || event.shiftKey || event.altKey) return;
+    var video = document.getElementById(link.getAttribute('data-video'));
+    if (!video || video.error) return;
+    event.preventDefault();
+    video.currentTime = Number(link.getAttribute('data-time'));
+    video.scrollIntoView({ block: 'nearest' });
+    var playing = video.play();
+    if (playing && playing.catch) playing.catch(function () {});
+  });
+  Array.prototype.forEach.call(document.querySelectorAll('video[id]'), function (video) {
+    var items = document.querySelectorAll('li[data-video="' + video.id + '"]');
+    video.addEventListener('timeupdate', function () {
+      var now = video.currentTime;
+      Array.prototype.forEach.call(items, function (item) {
+        var inside = now >= Number(item.getAttribute('data-start')) && now < Number(item.getAttribute('data-end'));
+        item.classList.toggle('current', inside);
+        if (inside) item.setAttribute('aria-current', 'step'); else item.removeAttribute('aria-current');
+      });
+    });
+  });
+})();
+"""
+
+
+def step_item(sequence, step, video_id):
+    start = sequence.seconds(step.first)
+    end = sequence.seconds(step.last + 1)
+    title = step.title or "Step %d" % step.number
+    lines = [
+        '<li data-video="%s" data-start="%r" data-end="%r">' % (video_id, start, end),
+        '<a href="%s#t=%s" data-video="%s" data-time="%r">'
+        % (url(sequence.video), "%.3f" % start, video_id, start)
+        + '<span class="time"><time datetime="%s">%s</time></span>' % (duration_attribute(start), clock(start))
+        + '<span class="title"><span class="k">Step %d</span> %s</span></a>'
+        % (step.number, escape(title)),
+    ]
+    if step.caption:
+        lines.append('<p class="caption">%s</p>' % escape(step.caption))
+    lines.append("</li>")
+    return "\n".join(lines)
+
+
+def sequence_section(sequence):
+    video_id = "video-%d" % sequence.number
+    heading_id = sequence.anchor + "-title"
+    about_id = sequence.anchor + "-about"
+    seconds = sequence.frames / sequence.fps
+    steps = len(sequence.steps)
+    parts = [
+        '<section class="sequence" id="%s" aria-labelledby="%s">' % (sequence.anchor, heading_id),
+        '<h2 id="%s"><span class="number">Sequence %d</span>%s</h2>'
+        % (heading_id, sequence.number, escape(sequence.title or "Sequence %d" % sequence.number)),
+    ]
+    if sequence.about:
+        parts.append('<p class="about" id="%s">%s</p>' % (about_id, escape(sequence.about)))
+    parts.append(
+        '<p class="facts">Runs <time datetime="%s">%s</time> &middot; %d step%s &middot; '
+        "%d frames at %d frames a second</p>"
+        % (duration_attribute(seconds), length(seconds), steps, "" if steps == 1 else "s", sequence.frames, sequence.fps)
+    )
+    # The tracks are inside the page as data: addresses of the files' WebVTT text: a browser
+    # loads a track with the rules for other origins, and a page opened from file:// is an
+    # origin of its own, so a track beside it would be refused.
+    tracks = [
+        '<track kind="captions" src="%s" srclang="en" label="English">' % data_address(sequence.captions_text),
+        '<track kind="chapters" src="%s" srclang="en" label="Steps">' % data_address(sequence.chapters_text),
+    ]
+    poster_alt = "Frame %d of sequence %d%s" % (
+        sequence.poster_frame,
+        sequence.number,
+        (": " + sequence.title) if sequence.title else "",
+    )
+    described = ' aria-describedby="%s"' % about_id if sequence.about else ""
+    parts += [
+        '<div class="body">',
+        '<figure class="player">',
+        '<video id="%s" controls preload="metadata" poster="%s" width="1920" height="1080" '
+        'aria-label="Video of %s"%s>' % (video_id, url(sequence.poster), escape(sequence.heading), described),
+        '<source src="%s" type="%s">' % (url(sequence.video), sequence.video_type),
+    ]
+    parts += tracks
+    parts += [
+        '<p>This browser cannot play the video here: <a href="%s">open the video file</a>.</p>'
+        % url(sequence.video),
+        "</video>",
+        '<img src="%s" alt="%s" width="1920" height="1080">' % (url(sequence.poster), escape(poster_alt)),
+        '<figcaption>Files: the video <a href="%s">%s</a>, its captions <a href="%s">%s</a> and chapters '
+        '<a href="%s">%s</a>. Captions can be turned on in the player.</figcaption>'
+        % tuple(
+            part
+            for name in (sequence.video, sequence.captions, sequence.chapters)
+            for part in (url(name), escape(name))
+        ),
+        "</figure>",
+        '<div class="steps">',
+        '<h3 id="%s-steps">Steps</h3>' % sequence.anchor,
+        '<ol aria-labelledby="%s-steps">' % sequence.anchor,
+    ]
+    parts += [step_item(sequence, step, video_id) for step in sequence.steps]
+    parts += ["</ol>", "</div>", "</div>", "</section>"]
+    return "\n".join(parts)
+
+
+def contents(sequences):
+    items = []
+    for sequence in sequences:
+        seconds = sequence.frames / sequence.fps
+        items.append(
+            '<li><a href="#%s">%s</a> <span class="runs">(%s)</span></li>'
+            % (sequence.anchor, escape(sequence.heading), length(seconds))
+        )
+    return (
+        '<nav class="contents" aria-labelledby="contents-title">\n<h2 id="contents-title">Contents</h2>\n<ol>\n'
+        + "\n".join(items)
+        + "\n</ol>\n</nav>"
+    )
+
+
+def lesson_page(sequences, title="Quarnel: how a brushed DC motor works"):
+    """The whole page as text."""
+    total = sum(sequence.frames / sequence.fps for sequence in sequences)
+    count = len(sequences)
+    parts = [
+        "<!DOCTYPE html>",
+        '<html lang="en">',
+        "<head>",
+        '<meta charset="utf-8">',
+        '<meta name="viewport" content="width=device-width, initial-scale=1">',
+        "<title>%s</title>" % escape(title),
+        "<style>%s</style>" % STYLE,
+        "</head>",
+        "<body>",
+        '<div class="page">',
+        "<header>",
+        "<h1>%s</h1>" % escape(title),
+        '<p class="lead">%d sequence%s, %s of video, with captions and a chapter for every step. Choose a '
+        "step to play the video from there. The steps and their captions are the whole text of the lesson, "
+        "to be read or printed without the videos.</p>" % (count, "" if count == 1 else "s", length(total)),
+        contents(sequences),
+        "</header>",
+        "<main>",
+    ]
+    parts += [sequence_section(sequence) for sequence in sequences]
+    parts += ["</main>", "</div>", "<script>%s</script>" % SCRIPT, "</body>", "</html>", ""]
+    return "\n".join(parts)

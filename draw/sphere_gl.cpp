@@ -1,6 +1,8 @@
 // OpenGL emission of the lit sphere.
 #include "draw/sphere.h"
 
+#include "draw/gl_state.h"
+
 #include <GL/gl.h> // Required for: immediate-mode triangles and quadrilaterals
 
 namespace {
@@ -28,9 +30,5 @@ void emitSphereGL(float x, float y, float z, double sphereRadius, int slices, in
     glPopMatrix();
 
     // State left for what is drawn next; the sphere itself used the polygon mode in force.
-    glPolygonMode(GL_BACK, GL_FILL);
-    glPolygonMode(GL_FRONT, GL_FILL);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glColor4f(1, 1, 1, 1);
+    glSetShapeState();
 }

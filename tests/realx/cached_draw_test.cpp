@@ -8,8 +8,8 @@
 #include "app/keyboard.h"
 #include "app/window.h"
 #include "draw/backend_gl.h"
+#include "draw/cached/gl_matrix.h"
 #include "draw/cylinder.h"
-#include "draw/mesh.h"
 #include "scene/scene.h"
 
 #include <GL/gl.h>      // Required for: glRotatef, the matrix read back
@@ -146,9 +146,9 @@ TEST_F(CachedDrawTest, FramesTakeFewDrawCalls) {
 TEST_F(CachedDrawTest, FailedAllocationFallsBackToTheImmediatePath) {
     openWindow();
     limitCachedDrawBytes(64 * 1024);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     std::vector<FrameComparison> frames = compareSequence(8, {20, 40});
-    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string output = testing::internal::GetCapturedStderr();
     // One line, and from then on both paths draw the same calls.
     const std::string line = "Drawing from GL memory failed";
     ASSERT_NE(output.find(line), std::string::npos) << output;

@@ -1,7 +1,9 @@
 // The meshes the cached path keeps: cylinders and spheres where the immediate path draws them,
 // with outward normals, triangles wound the same way as their normals, and GLU's limits.
+#include "draw/cached/clip_view.h"
+#include "draw/cached/gl_matrix.h"
+#include "draw/cached/glu_shapes.h"
 #include "draw/cylinder.h"
-#include "draw/mesh.h"
 #include "draw/record_backend.h"
 #include "draw/sphere.h"
 

@@ -1,9 +1,10 @@
-// Triangle meshes of the drawing primitives, placed where the immediate path draws them: the
-// cylinder as GLU tessellates its tube and disks, the sphere as its grid and faces, each vertex
-// carried through the GL's own single-precision arithmetic to the clip coordinates the GL would
-// give it. Plain numbers, so that the cached OpenGL back end can keep them in GL memory and
-// tests can check them.
+// The GLU shapes as meshes, placed where the immediate path draws them: the cylinder as GLU
+// tessellates its tube and disks, the sphere as its grid and faces, each vertex carried through
+// the GL's own single-precision arithmetic to the clip coordinates the GL would give it. Plain
+// numbers, so that the cached path can keep them in GL memory and tests can check them.
 #pragma once
+
+#include "draw/cached/clip_view.h"
 
 #include <cstddef> // Required for: size_t
 #include <cstdint> // Required for: uint32_t
@@ -51,52 +52,9 @@ struct Mesh {
     }
 };
 
-// A column-major 4x4 matrix of single precision, as OpenGL keeps it.
-struct GlMatrix {
-    float m[16];
-};
-
-GlMatrix glIdentityMatrix();
-
-// The matrix glRotatef multiplies on: the turn by `angleDegrees` about (x, y, z), which need not
-// be of unit length, computed in single precision the way the GL does it, its shortcuts for turns
-// about a coordinate axis included. No angle, or an axis shorter than 1e-4, gives the identity.
-GlMatrix glRotationMatrix(float angleDegrees, float x, float y, float z);
-
-// What glTranslatef and glRotatef make of the model-view matrix `m`, operation for operation.
-void glTranslateMatrix(GlMatrix& m, float x, float y, float z);
-void glRotateMatrix(GlMatrix& m, float angleDegrees, float x, float y, float z);
-
-// How shapes reach the GL already placed, with the pixels the GL would draw from the calls of the
-// immediate path. The GL lights a vertex from its eye coordinates (model-view times position) and
-// rasterises its clip coordinates (projection times model-view, times position). Drawn under
-// `clipModelView`, whose product with the projection the GL works out as exactly a diagonal of
-// powers of two (`clipScale`), a position given as clip coordinates divided by that scale reaches
-// the rasteriser as those very clip coordinates, and its eye coordinates come out as the GL's to
-// within a rounding. The GL turns normals by the inverse transpose of `clipModelView`, which
-// multiplies them by `normalScale`; normals are given divided by it, as exactly as floats allow.
-struct ClipView {
-    GlMatrix projection;
-    GlMatrix clipModelView;
-    float clipScale[4];
-    float normalScale[3];
-};
-
-// The clip view of a projection matrix as the GL holds it (perspective, possibly with the
-// orthographic matrix multiplied on). False for a projection of another form, or one whose exact
-// inverse single precision cannot give: such frames are drawn the immediate way.
-bool makeClipView(const GlMatrix& projection, ClipView& view);
-
 // The pieces of `mesh` from `firstPiece` on cut into triangles, as the renderer cuts them where
 // it does not clip; those pieces are removed.
 void cutIntoTriangles(Mesh& mesh, size_t firstPiece);
-
-// Positions in the coordinates of the call, w = 1, and normals as turned: for checking the shapes.
-ClipView plainView();
-
-// The float x for which the GL's single-precision product scale * x is `target`, or, where no
-// float gives it, the one that comes nearest.
-float factorFor(float scale, float target);
 
 // The largest number of slices GLU tessellates; more are cut down to this.
 constexpr int gluSliceLimit = 239;

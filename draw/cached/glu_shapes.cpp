@@ -1,15 +1,14 @@
-// Triangle meshes of the cylinder and the sphere. The cylinder's numbers follow GLU's own
-// arithmetic step by step (single-precision caches from double expressions), so that the vertices
-// are the ones GLU sends; the matrices and the vertex stage follow the GL's single-precision
-// arithmetic, product by product and sum by sum in the GL's order. The build keeps the compiler
-// from fusing any of those multiplications and additions.
-#include "draw/mesh.h"
+// The GLU shapes as meshes. The cylinder's numbers follow GLU's own arithmetic step by step
+// (single-precision caches from double expressions), so that the vertices are the ones GLU sends;
+// the vertex stage follows the GL's single-precision arithmetic, product by product and sum by sum
+// in the GL's order (llvmpipe's, unfused, left to right). Those numbers are fixed to the last bit,
+// so the build compiles this file with -ffp-contract=off and -fno-fast-math.
+#include "draw/cached/glu_shapes.h"
 
 #include "draw/cylinder.h"
 #include "draw/sphere.h"
 
-#include <cmath>   // Required for: sin, cos, sqrt, nextafter, fabs
-#include <cstring> // Required for: memcpy
+#include <cmath> // Required for: sin, cos, sqrt
 
 namespace {
 
@@ -17,33 +16,6 @@ constexpr double pi = 3.14159265358979323846;
 
 // Which way GLU's quadric faces: normals outward or inward, and the order of a disk's rim.
 enum class Facing { outside, inside };
-
-// The GL's product a * b: the general one, and the one it takes when neither matrix has more than
-// turns and shifts (the bottom row left as 0 0 0 1), term by term in the same order.
-GlMatrix glProduct(const GlMatrix& a, const GlMatrix& b) {
-    GlMatrix p{};
-    for (int i = 0; i < 4; i++) {
-        const float ai0 = a.m[i], ai1 = a.m[4 + i], ai2 = a.m[8 + i], ai3 = a.m[12 + i];
-        for (int j = 0; j < 4; j++) {
-            p.m[j * 4 + i] =
-                ai0 * b.m[j * 4] + ai1 * b.m[j * 4 + 1] + ai2 * b.m[j * 4 + 2] + ai3 * b.m[j * 4 + 3];
-        }
-    }
-    return p;
-}
-
-GlMatrix glAffineProduct(const GlMatrix& a, const GlMatrix& b) {
-    GlMatrix p{};
-    for (int i = 0; i < 3; i++) {
-        const float ai0 = a.m[i], ai1 = a.m[4 + i], ai2 = a.m[8 + i], ai3 = a.m[12 + i];
-        for (int j = 0; j < 3; j++) {
-            p.m[j * 4 + i] = ai0 * b.m[j * 4] + ai1 * b.m[j * 4 + 1] + ai2 * b.m[j * 4 + 2];
-        }
-        p.m[12 + i] = ai0 * b.m[12] + ai1 * b.m[13] + ai2 * b.m[14] + ai3;
-    }
-    p.m[15] = 1;
-    return p;
-}
 
 // Where the GL's vertex stage takes one vertex of a shape drawn under `shape` (the model-view
 // matrix at the vertex) with the projection `clip` (projection times that matrix): the clip
@@ -202,22 +174,6 @@ void appendDisk(Mesh& mesh, const Placement& place, double outerRadius, int slic
     appendAsSent(mesh, MeshMode::triangleFan, centre, uint32_t(slices + 2));
 }
 
-// Whether the GL multiplies a turn on at all: not for no angle, nor about an axis shorter than 1e-4
-// unless it lies along a coordinate axis.
-bool glTurns(float angleDegrees, float x, float y, float z) {
-    if (angleDegrees == 0.0f) {
-        return false;
-    }
-    const bool alongAnAxis = (x == 0.0f) + (y == 0.0f) + (z == 0.0f) == 2;
-    return alongAnAxis || !(std::sqrt(x * x + y * y + z * z) <= 1.0e-4f);
-}
-
-// A float x with scale * x exactly `target`, if there is one.
-bool exactFactor(float scale, float target, float& factor) {
-    factor = factorFor(scale, target);
-    return scale * factor == target;
-}
-
 } // namespace
 
 void cutIntoTriangles(Mesh& mesh, size_t firstPiece) {
@@ -255,214 +211,6 @@ void cutIntoTriangles(Mesh& mesh, size_t firstPiece) {
         }
     }
     mesh.pieces.resize(firstPiece);
-}
-
-GlMatrix glIdentityMatrix() {
-    return GlMatrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
-}
-
-GlMatrix glRotationMatrix(float angleDegrees, float x, float y, float z) {
-    GlMatrix rotation = glIdentityMatrix();
-    float* m = rotation.m;
-    auto at = [m](int row, int column) -> float& { return m[column * 4 + row]; };
-    if (!glTurns(angleDegrees, x, y, z)) {
-        return rotation;
-    }
-    // The angle in radians is rounded to single precision before the sine and cosine are taken.
-    const float radians = float(double(angleDegrees) * pi / 180.0);
-    const float s = std::sin(radians);
-    const float c = std::cos(radians);
-    // Turns about one coordinate axis are written directly.
-    if (x == 0.0f && y == 0.0f && z != 0.0f) {
-        at(0, 0) = c;
-        at(1, 1) = c;
-        at(0, 1) = z < 0.0f ? s : -s;
-        at(1, 0) = z < 0.0f ? -s : s;
-        return rotation;
-    }
-    if (x == 0.0f && y != 0.0f && z == 0.0f) {
-        at(0, 0) = c;
-        at(2, 2) = c;
-        at(0, 2) = y < 0.0f ? -s : s;
-        at(2, 0) = y < 0.0f ? s : -s;
-        return rotation;
-    }
-    if (x != 0.0f && y == 0.0f && z == 0.0f) {
-        at(1, 1) = c;
-        at(2, 2) = c;
-        at(1, 2) = x < 0.0f ? s : -s;
-        at(2, 1) = x < 0.0f ? -s : s;
-        return rotation;
-    }
-    const float magnitude = std::sqrt(x * x + y * y + z * z);
-    x /= magnitude;
-    y /= magnitude;
-    z /= magnitude;
-    const float xx = x * x, yy = y * y, zz = z * z;
-    const float xy = x * y, yz = y * z, zx = z * x;
-    const float xs = x * s, ys = y * s, zs = z * s;
-    const float oneC = 1.0f - c;
-    at(0, 0) = (oneC * xx) + c;
-    at(0, 1) = (oneC * xy) - zs;
-    at(0, 2) = (oneC * zx) + ys;
-    at(1, 0) = (oneC * xy) + zs;
-    at(1, 1) = (oneC * yy) + c;
-    at(1, 2) = (oneC * yz) - xs;
-    at(2, 0) = (oneC * zx) - ys;
-    at(2, 1) = (oneC * yz) + xs;
-    at(2, 2) = (oneC * zz) + c;
-    return rotation;
-}
-
-void glTranslateMatrix(GlMatrix& matrix, float x, float y, float z) {
-    float* m = matrix.m;
-    for (int row = 0; row < 4; row++) {
-        m[12 + row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
-    }
-}
-
-void glRotateMatrix(GlMatrix& matrix, float angleDegrees, float x, float y, float z) {
-    if (glTurns(angleDegrees, x, y, z)) {
-        matrix = glAffineProduct(matrix, glRotationMatrix(angleDegrees, x, y, z));
-    }
-}
-
-float factorFor(float scale, float target) {
-    const float quotient = target / scale;
-    if (scale * quotient == target || !std::isfinite(quotient) || quotient == 0.0f) {
-        return quotient;
-    }
-    // The product of neighbouring floats moves by about `scale` units in the last place: the
-    // nearest few on either side are tried, stepping through the bits (same sign throughout).
-    uint32_t bits;
-    memcpy(&bits, &quotient, sizeof bits);
-    float best = quotient;
-    float bestError = std::fabs(scale * quotient - target);
-    for (int step : {1, -1, 2, -2, 3, -3}) {
-        const uint32_t neighbourBits = bits + uint32_t(step);
-        float candidate;
-        memcpy(&candidate, &neighbourBits, sizeof candidate);
-        const float error = std::fabs(scale * candidate - target);
-        if (error < bestError) {
-            bestError = error;
-            best = candidate;
-            if (error == 0.0f) {
-                break;
-            }
-        }
-    }
-    return best;
-}
-
-bool makeClipView(const GlMatrix& projection, ClipView& view) {
-    const float* m = projection.m;
-    // x and y scaled alone; z and w from z and w only.
-    for (int index : {1, 2, 3, 4, 6, 7, 8, 9, 12, 13}) {
-        if (m[index] != 0.0f) {
-            return false;
-        }
-    }
-    view.projection = projection;
-    GlMatrix& inverse = view.clipModelView;
-    inverse = GlMatrix{};
-    const float powers[] = {1.0f, 2.0f, 0.5f};
-    // x and y: a factor whose product with the projection's is a power of two.
-    for (int axis = 0; axis < 2; axis++) {
-        const float scale = m[axis * 5];
-        bool found = false;
-        for (float power : powers) {
-            float factor = 0;
-            if (scale != 0.0f && exactFactor(scale, power, factor)) {
-                inverse.m[axis * 5] = factor;
-                view.clipScale[axis] = power;
-                view.normalScale[axis] = 1.0f / factor;
-                found = true;
-                break;
-            }
-        }
-        if (!found) {
-            return false;
-        }
-    }
-    // z and w: the 2x2 block (p q; r s) times (e f; g h) is exactly (kz 0; 0 kw). For each column
-    // one entry is stepped from the true inverse's value, the other chosen to make the zero, until
-    // the diagonal entry comes out as a power of two.
-    const float p = m[10], q = m[14], r = m[11], s = m[15];
-    const double determinant = double(p) * s - double(q) * r;
-    if (determinant == 0.0) {
-        return false;
-    }
-    struct Column {
-        float zeroScale, zeroOther, diagonalScale, diagonalOther; // zero: a * x + b * y == 0
-        double ideal;                                             // the stepped entry y
-    };
-    // Column 2: r e + s g == 0, p e + q g == kz (g stepped). Column 3: p f + q h == 0,
-    // r f + s h == kw (h stepped).
-    const Column columns[2] = {{r, s, p, q, -double(r) / determinant}, {p, q, r, s, double(p) / determinant}};
-    float entries[2][2]; // [column][x, y]
-    for (int column = 0; column < 2; column++) {
-        const Column& c = columns[column];
-        bool found = false;
-        for (int k = 0; k < 4000 && !found; k++) {
-            float y = float(c.ideal);
-            const int steps = (k + 1) / 2;
-            for (int i = 0; i < steps; i++) {
-                y = std::nextafter(y, k % 2 == 1 ? INFINITY : -INFINITY);
-            }
-            float x = 0;
-            if (c.zeroScale == 0.0f) {
-                // The zero needs y = 0; the diagonal is then x's alone.
-                y = 0;
-                for (float power : powers) {
-                    if (!found && exactFactor(c.diagonalScale, power, x)) {
-                        entries[column][0] = x;
-                        entries[column][1] = y;
-                        view.clipScale[2 + column] = power;
-                        found = true;
-                    }
-                }
-                break;
-            }
-            if (!exactFactor(c.zeroScale, -(c.zeroOther * y), x) ||
-                c.zeroScale * x + c.zeroOther * y != 0.0f) {
-                continue;
-            }
-            const float diagonal = c.diagonalScale * x + c.diagonalOther * y;
-            for (float power : powers) {
-                if (diagonal == power) {
-                    entries[column][0] = x;
-                    entries[column][1] = y;
-                    view.clipScale[2 + column] = power;
-                    found = true;
-                    break;
-                }
-            }
-        }
-        if (!found) {
-            return false;
-        }
-    }
-    inverse.m[10] = entries[0][0]; // e
-    inverse.m[11] = entries[0][1]; // g
-    inverse.m[14] = entries[1][0]; // f
-    inverse.m[15] = entries[1][1]; // h
-    // The inverse of that block is the projection's own to within a rounding; its z entry is what
-    // the GL's normal matrix has there.
-    view.normalScale[2] = p;
-    return true;
-}
-
-ClipView plainView() {
-    ClipView view{};
-    view.projection = glIdentityMatrix();
-    view.clipModelView = glIdentityMatrix();
-    for (float& scale : view.clipScale) {
-        scale = 1;
-    }
-    for (float& scale : view.normalScale) {
-        scale = 1;
-    }
-    return view;
 }
 
 size_t appendCylinderMesh(Mesh& mesh, const ClipView& view, const GlMatrix& modelView, float x1, float y1,

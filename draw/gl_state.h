@@ -1,0 +1,36 @@
+// The OpenGL state both back ends set, in one place: a new context's fixed state, a frame's start,
+// drawing state and end, the state a shape needs, light 1's colour, the view, and reading the
+// viewport back. Both paths call these, so that they leave the GL as each other would.
+#pragma once
+
+#include "scene/scene.h"
+
+#include <vector> // Required for: the pixel buffer
+
+// What ends a frame on the context in use: a buffer swap in the window, nothing offscreen.
+// nullptr ends frames with the flush alone.
+void setGlFrameEnd(void (*frameEnd)());
+
+// The fixed OpenGL state of a new context: shading, depth, polygon mode, material and lights.
+// Light positions go through the model-view matrix in force, the identity on a new context.
+void setFixedGlState();
+
+// Frame set-up before the camera (DrawBackend::beginFrame).
+void glStartFrame();
+// Drawing state after the camera: lighting, line width, and the state a shape needs.
+void glSetFrameDrawingState();
+// The state a shape is drawn in, and the one the immediate sphere leaves behind it: both faces
+// filled, no blending, depth test, white.
+void glSetShapeState();
+// Frame end (DrawBackend::endFrame): texturing and blending on, lighting off, identity, flush, and
+// what ends a frame on this context.
+void glEndFrame();
+
+// Light 1's ambient, diffuse and specular colour.
+void glSetLightColor(const ColorRGBA& color);
+
+// Viewport and projection for a window of this size (DrawBackend::resize).
+void glSetView(unsigned width, unsigned height, int ortho);
+
+// Reads the viewport's pixels (DrawBackend::readPixels) from the framebuffer bound for reading.
+bool glReadViewport(int& width, int& height, std::vector<unsigned char>& rgb);

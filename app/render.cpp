@@ -1,6 +1,7 @@
 // quarnel-render: renders a frame range of a sequence to pictures without a display, spread over
 // worker processes. Reads and checks the options, finds the range, splits it, shows progress.
 #include "draw/backend_gl.h"
+#include "frame/timeline.h"
 #include "render/options.h"
 #include "render/output.h"
 #include "render/pool.h"
@@ -74,15 +75,20 @@ int main(int argc, char** argv) {
     setGlDrawPath(drawPath);
     silenceStandardOutput();
 
-    // The range: a sequence ends by itself; --to past its end stops there.
+    // The range: a sequence ends by itself; --to past its end stops there; --steps takes the
+    // frames of its steps from the timeline. The common scene never ends.
     if (options.sequence <= 12) {
-        long end = sequenceEnd(options.sequence, options.to > 0 ? options.to : LONG_MAX);
-        if (options.from > end) {
-            say("--from " + std::to_string(options.from) + " is past the end of sequence " +
-                std::to_string(options.sequence) + " (frame " + std::to_string(end) + ")");
+        // Run one frame past --to: a sequence that stops before that limit ended by itself.
+        const bool whole =
+            options.firstStep > 0 || options.to < 0 || options.toText.find(':') != std::string::npos;
+        const long limit = whole ? -1 : options.to + 1;
+        long framesRun = 0;
+        const std::vector<TimelineStep> timeline = sequenceTimeline(options.sequence, limit, &framesRun);
+        const long end = limit < 0 || framesRun < limit ? framesRun : LONG_MAX;
+        if (!settleRange(options, timeline, end, error)) {
+            say(error);
             return wrongUsageStatus;
         }
-        options.to = end;
     }
     const long count = options.to - options.from + 1;
     const long first = options.from + count * (options.shardIndex - 1) / options.shardCount;

@@ -2,13 +2,16 @@
 // one that is wrong.
 #include "render/options.h"
 
+#include "frame/timeline.h"
 #include "render/video_encoder.h"
 
 #include <cctype>     // Required for: tolower
+#include <algorithm>  // Required for: min, max
 #include <cerrno>     // Required for: errno
 #include <cstdlib>    // Required for: strtol
 #include <cstring>    // Required for: strcmp, strchr
 #include <sys/stat.h> // Required for: stat
+#include <tuple>      // Required for: the two ends of a range
 
 namespace {
 
@@ -96,17 +99,116 @@ bool checkVideoFileName(const std::string& file, std::string& error) {
     return true;
 }
 
+// The side of the offscreen picture that --preview sets.
+constexpr int previewWidth = 640;
+constexpr int previewHeight = 360;
+constexpr int mostAntialias = 4;
+
+// Digits only, at least `least` and at most `most` of them; their value, or -1.
+long digitsValue(const std::string& text, size_t least, size_t most) {
+    if (text.size() < least || text.size() > most) {
+        return -1;
+    }
+    long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return -1;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// " (frame N)" after a time, so that a message about it shows the frame it stands for.
+std::string atFrame(const std::string& text, long frame) {
+    return text.find(':') != std::string::npos ? " (frame " + std::to_string(frame) + ")" : "";
+}
+
 } // namespace
 
+long frameAtTime(const char* text, int fps) {
+    const std::string time = text;
+    const size_t colon = time.find(':');
+    if (colon == std::string::npos || fps < 1) {
+        return -1;
+    }
+    const size_t dot = time.find('.', colon);
+    const long minutes = digitsValue(time.substr(0, colon), 1, 6);
+    const long seconds = digitsValue(
+        time.substr(colon + 1, dot == std::string::npos ? std::string::npos : dot - colon - 1), 2, 2);
+    const std::string fraction = dot == std::string::npos ? "" : time.substr(dot + 1);
+    const long parts = digitsValue(fraction, dot == std::string::npos ? 0 : 1, 3);
+    if (minutes < 0 || seconds < 0 || seconds > 59 || parts < 0) {
+        return -1;
+    }
+    // In thousandths of a second, so that 0:00.1 at 30 frames a second is frame 4 exactly.
+    long scale = 1;
+    for (size_t i = fraction.size(); i < 3; i++) {
+        scale *= 10;
+    }
+    const long thousandths = (minutes * 60 + seconds) * 1000 + parts * scale;
+    return thousandths * fps / 1000 + 1;
+}
+
+bool settleRange(RenderOptions& options, const std::vector<TimelineStep>& timeline, long end,
+                 std::string& error) {
+    const std::string sequence = "sequence " + std::to_string(options.sequence);
+    if (options.firstStep > 0) {
+        // Steps run in their order and each once in every sequence; a number that came twice
+        // would give everything from its first beginning to its last end.
+        long first = -1, last = -1;
+        int highest = 0;
+        for (const TimelineStep& step : timeline) {
+            highest = std::max(highest, step.step);
+            if (step.step >= options.firstStep && step.step <= options.lastStep) {
+                first = first < 0 ? step.first : std::min(first, step.first);
+                last = std::max(last, step.last);
+            }
+        }
+        if (first < 0 || options.lastStep > highest) {
+            error = "--steps " + options.fromText + ": " + sequence + " has steps 1 to " +
+                    std::to_string(highest);
+            return false;
+        }
+        options.from = first;
+        options.to = last;
+        return true;
+    }
+    if (end < 0) {
+        return true;
+    }
+    if (options.from > end) {
+        error = "--from " + options.fromText + atFrame(options.fromText, options.from) +
+                " is past the end of " + sequence + " (frame " + std::to_string(end) + ")";
+        return false;
+    }
+    // A frame past the end stops at the end; a time past it is a mistake about the sequence.
+    if (options.to > end && options.toText.find(':') != std::string::npos) {
+        error = "--to " + options.toText + atFrame(options.toText, options.to) + " is past the end of " +
+                sequence + " (frame " + std::to_string(end) + ")";
+        return false;
+    }
+    if (options.to < 0 || options.to > end) {
+        options.to = end;
+    }
+    return true;
+}
+
 const char* renderUsage() {
-    return "Usage: quarnel-render SEQUENCE [--from FRAME] [--to FRAME] [--size WIDTHxHEIGHT] [--out FOLDER]\n"
+    return "Usage: quarnel-render SEQUENCE [--from FRAME|M:SS] [--to FRAME|M:SS] [--steps K[-L]]\n"
+           "                      [--size WIDTHxHEIGHT] [--antialias N] [--preview] [--out FOLDER]\n"
            "                      [--format png|jpg|bmp] [--quality Q] [--jobs N] [--shard K/N] [--resume]\n"
            "                      [--quiet]\n"
            "Renders frames of a sequence to pictures FOLDER/frame_NNNNN.EXT, without a display.\n"
            "  SEQUENCE            1 to 12; 13 and above draw the common scene\n"
-           "  --from, --to        the range, numbered from 1 as quarnel-sim numbers frames\n"
+           "  --from, --to        the range, numbered from 1 as quarnel-sim numbers frames, or times\n"
+           "                      M:SS or M:SS.s at the video's frame rate (frame = time x fps + 1)\n"
            "                      (default: 1 to the frame on which the sequence ends; 1 to 1 from 13 on)\n"
+           "  --steps K or K-L    exactly the frames of script steps K to L (quarnel-sim --timeline)\n"
            "  --size              picture size (default 1920x1080)\n"
+           "  --antialias N       smooth edges: each picture drawn at N times its size, 1 to 4\n"
+           "                      (default 1, the program's own capture)\n"
+           "  --preview           a quick look: 640x360, no antialiasing, a fast low-quality video\n"
            "  --out               output folder (default ./render_SEQUENCE, created)\n"
            "  --format            png (default, lossless), jpg, or bmp as the program's capture writes it\n"
            "  --quality           JPEG quality 1 to 100 (default 90)\n"
@@ -140,6 +242,8 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
     bool haveSequence = false;
     bool fromGiven = false;
     bool qualityGiven = false;
+    bool sizeGiven = false, antialiasGiven = false, crfGiven = false;
+    std::string stepsText;   // --steps as given
     std::string pictureOnly; // the first picture option given, which a video has no use for
     std::string videoOnly;   // the first video option given, which pictures have no use for
     for (int i = 1; i < argc; i++) {
@@ -154,6 +258,10 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
         }
         if (strcmp(argument, "--quiet") == 0) {
             options.quiet = true;
+            continue;
+        }
+        if (strcmp(argument, "--preview") == 0) {
+            options.preview = true;
             continue;
         }
         // A leading minus with a digit is a negative sequence number, not an option.
@@ -171,8 +279,9 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
             haveSequence = true;
             continue;
         }
-        static const char* const withValue[] = {"--from",    "--to",   "--size",  "--out", "--format",
-                                                "--quality", "--jobs", "--shard", "--fps", "--crf"};
+        static const char* const withValue[] = {"--from",   "--to",      "--size",  "--out",
+                                                "--format", "--quality", "--jobs",  "--shard",
+                                                "--fps",    "--crf",     "--steps", "--antialias"};
         bool known = false;
         for (const char* name : withValue) {
             known = known || strcmp(argument, name) == 0;
@@ -188,18 +297,43 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
         const char* value = argv[++i];
         const std::string given = std::string(argument) + " " + quoted(value);
         if (strcmp(argument, "--from") == 0 || strcmp(argument, "--to") == 0) {
-            long frame = parseWhole(value, 2147483647L);
+            // A time waits for the frame rate, which may come later on the line.
+            long frame = strchr(value, ':') != nullptr ? 1 : parseWhole(value, 2147483647L);
             if (frame < 1) {
-                error = given + ": a frame is a whole number from 1 on";
+                error = given + ": a frame is a whole number from 1 on, or a time M:SS or M:SS.s";
                 return ParseResult::wrong;
             }
             if (argument[2] == 'f') {
                 options.from = frame;
+                options.fromText = value;
                 fromGiven = true;
             } else {
                 options.to = frame;
+                options.toText = value;
             }
+        } else if (strcmp(argument, "--steps") == 0) {
+            long first = parseWhole(value, 1000000), last = first;
+            if (first < 0 && !parsePair(value, '-', 1000000, first, last)) {
+                first = -1;
+            }
+            if (first < 1 || last < first) {
+                error = given + ": the steps are K or K-L, whole numbers from 1 on, K not after L";
+                return ParseResult::wrong;
+            }
+            options.firstStep = int(first);
+            options.lastStep = int(last);
+            stepsText = value;
+        } else if (strcmp(argument, "--antialias") == 0) {
+            long factor = parseWhole(value, mostAntialias);
+            if (factor < 1) {
+                error =
+                    given + ": the antialiasing is a whole number from 1 to " + std::to_string(mostAntialias);
+                return ParseResult::wrong;
+            }
+            options.antialias = int(factor);
+            antialiasGiven = true;
         } else if (strcmp(argument, "--size") == 0) {
+            sizeGiven = true;
             long width = 0, height = 0;
             if (!parsePair(value, 'x', largestSide, width, height) || width < 1 || height < 1) {
                 error = given + ": the size is WIDTHxHEIGHT, each from 1 to " + std::to_string(largestSide);
@@ -223,6 +357,7 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
             }
             (rate ? options.fps : options.crf) = int(number);
             videoOnly = videoOnly.empty() ? argument : videoOnly;
+            crfGiven = crfGiven || !rate;
         } else if (strcmp(argument, "--format") == 0) {
             pictureOnly = pictureOnly.empty() ? argument : pictureOnly;
             if (strcmp(value, "png") == 0) {
@@ -266,8 +401,48 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
         error = "the sequence is missing";
         return ParseResult::wrong;
     }
+    // Times count at the video's frame rate (pictures: the default one).
+    for (auto [text, frame, name] : {std::make_tuple(&options.fromText, &options.from, "--from"),
+                                     std::make_tuple(&options.toText, &options.to, "--to")}) {
+        if (text->find(':') != std::string::npos) {
+            *frame = frameAtTime(text->c_str(), options.fps);
+            if (*frame < 1) {
+                error = std::string(name) + " " + quoted(text->c_str()) +
+                        ": a frame is a whole number from 1 on, or a time M:SS or M:SS.s";
+                return ParseResult::wrong;
+            }
+        }
+    }
+    if (!stepsText.empty()) {
+        if (fromGiven || options.to >= 0) {
+            error = std::string("--steps gives the range: not with ") + (fromGiven ? "--from" : "--to");
+            return ParseResult::wrong;
+        }
+        if (options.sequence > 12) {
+            error = "--steps: sequence " + std::to_string(options.sequence) + " has no script and no steps";
+            return ParseResult::wrong;
+        }
+        // Messages about the steps name them as given.
+        options.fromText = stepsText;
+    }
+    if (options.preview) {
+        const char* fixed = sizeGiven        ? "--size"
+                            : antialiasGiven ? "--antialias"
+                            : crfGiven       ? "--crf"
+                                             : nullptr;
+        if (fixed != nullptr) {
+            error = std::string(fixed) + " is set by --preview: give one or the other";
+            return ParseResult::wrong;
+        }
+        options.width = previewWidth;
+        options.height = previewHeight;
+        options.antialias = 1;
+    }
+    if (options.fromText.empty()) {
+        options.fromText = std::to_string(options.from);
+    }
     if (options.to >= 0 && options.from > options.to) {
-        error = "--from " + std::to_string(options.from) + " is after --to " + std::to_string(options.to);
+        error = "--from " + options.fromText + " is after --to " + options.toText;
         return ParseResult::wrong;
     }
     // The common scene never ends by itself: one frame unless a range is given.

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string> // Required for: the output folder and the error line
+#include <vector> // Required for: the timeline's steps
+
+struct TimelineStep;
 
 enum class PictureFormat { png, jpeg, bmp };
 
@@ -22,8 +25,16 @@ struct RenderOptions {
     bool quiet = false;  // nothing on standard error but errors
     // A video instead of pictures: `folder` names the file (ending in .mp4 or .webm).
     bool video = false;
-    int fps = 30; // video frames a second
+    int fps = 30; // video frames a second; times in --from and --to count at this rate
     int crf = 18; // the encoder's constant rate factor, 0 to 51: lower is better and larger
+    // --steps K-L: the range is the frames of steps K to L of the timeline; 0 when not given.
+    int firstStep = 0, lastStep = 0;
+    std::string fromText, toText; // --from and --to as given, for messages about the range
+    // Each picture is drawn at antialias times its size and filtered down; 1 draws it as the
+    // program's capture does.
+    int antialias = 1;
+    // A quick look: 640x360, no antialiasing, a fast low-quality encoding.
+    bool preview = false;
 };
 
 enum class ParseResult {
@@ -36,6 +47,16 @@ enum class ParseResult {
 // `cores`); `to` stays -1 when not given.
 ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, RenderOptions& options,
                                std::string& error);
+
+// Settles the range against the sequence: --steps through `timeline`, and the end. `end` is the
+// frame on which the sequence ends by itself, or -1 for one that never ends. False with one line
+// in `error` for a step or a start outside the sequence, or a time past its end.
+bool settleRange(RenderOptions& options, const std::vector<TimelineStep>& timeline, long end,
+                 std::string& error);
+
+// "M:SS" or "M:SS.s" (up to three decimals) as the frame shown at that time at `fps` frames a
+// second: time x fps + 1, the fraction of a frame dropped. -1 when the text is no such time.
+long frameAtTime(const char* text, int fps);
 
 // The usage text, ending with a line break.
 const char* renderUsage();

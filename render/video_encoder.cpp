@@ -66,9 +66,11 @@ std::string muxerArguments(VideoContainer container) {
 std::string videoEncoding(const VideoSettings& settings) {
     const std::string crf = std::to_string(settings.crf);
     if (settings.container == VideoContainer::webm) {
-        return "vp9 yuv420p bt709 crf " + crf + " good cpu-used 4";
+        return "vp9 yuv420p bt709 crf " + crf +
+               (settings.preview ? " realtime cpu-used 8" : " good cpu-used 4");
     }
-    return "h264 yuv420p bt709 crf " + crf + " preset medium closed-gop";
+    return "h264 yuv420p bt709 crf " + crf + (settings.preview ? " preset veryfast" : " preset medium") +
+           " closed-gop";
 }
 
 bool videoSizeFits(int width, int height, std::string& error) {
@@ -150,9 +152,13 @@ bool VideoEncoder::open(const std::string& path, const VideoMetadata& video, con
                    "-color_primaries bt709 -color_trc bt709 -color_range tv");
     const std::string crf = std::to_string(settings.crf);
     if (settings.container == VideoContainer::webm) {
-        addWords(argv, "-c:v libvpx-vp9 -crf " + crf + " -b:v 0 -deadline good -cpu-used 4 -row-mt 1");
+        addWords(argv,
+                 "-c:v libvpx-vp9 -crf " + crf + " -b:v 0 " +
+                     (settings.preview ? "-deadline realtime -cpu-used 8" : "-deadline good -cpu-used 4") +
+                     " -row-mt 1");
     } else {
-        addWords(argv, "-c:v libx264 -preset medium -crf " + crf + " -flags +cgop");
+        addWords(argv, "-c:v libx264 -preset " + std::string(settings.preview ? "veryfast" : "medium") +
+                           " -crf " + crf + " -flags +cgop");
     }
     addWords(argv, muxerArguments(settings.container));
     argv.push_back(temporary);

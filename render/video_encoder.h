@@ -17,8 +17,9 @@ VideoContainer videoContainerOf(const std::string& path);
 // The settings every segment of one video shares, so that segments join by stream copy.
 struct VideoSettings {
     VideoContainer container = VideoContainer::mp4;
-    int crf = 18;    // constant rate factor: lower is better and larger
-    int threads = 0; // encoder threads; 0 leaves the choice to the encoder
+    int crf = 18;         // constant rate factor: lower is better and larger
+    int threads = 0;      // encoder threads; 0 leaves the choice to the encoder
+    bool preview = false; // a fast encoding at a low quality, for a quick look
 };
 
 // The muxer's arguments for a container, the same for a segment, a part and their join.

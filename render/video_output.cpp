@@ -38,11 +38,15 @@ std::string segmentPrefix(const std::string& out) {
     return "." + nameOf(out) + ".segment-";
 }
 
+// The rate factor of a preview: small and fast, good enough to check a range.
+constexpr int previewCrf = 30;
+
 class VideoOutput final : public FrameOutput {
   public:
     explicit VideoOutput(const RenderOptions& options) : options(options) {
         settings.container = videoContainerOf(options.folder);
-        settings.crf = options.crf;
+        settings.crf = options.preview ? previewCrf : options.crf;
+        settings.preview = options.preview;
         // The cores shared among the workers: a worker's frames take far longer to draw than to
         // encode, and every encoder of one run gets the same count.
         const long cores = sysconf(_SC_NPROCESSORS_ONLN);

@@ -2,6 +2,7 @@
 // exit status 1; the defaults; the ends of a range.
 #include "tests/unit/render_support.h"
 
+#include "frame/timeline.h"
 #include "render/options.h"
 
 using namespace render_support;
@@ -63,8 +64,33 @@ TEST(RenderOptions, EveryWrongOptionIsNamedOnALineWithTheUsageAndStatusOne) {
          "quarnel-render: --out \"afile\": it is a file, and pictures go into a folder"},
         {{"8", "--out", "adir.mp4"},
          "quarnel-render: --out \"adir.mp4\": it is a folder, and a video is one file"},
+        // Ranges by step and by time, antialiasing and the preview.
+        {{"8", "--from", "1:5"},
+         "quarnel-render: --from \"1:5\": a frame is a whole number from 1 on, or a time M:SS or M:SS.s"},
+        {{"8", "--to", "0:60"},
+         "quarnel-render: --to \"0:60\": a frame is a whole number from 1 on, or a time"},
+        {{"8", "--steps", "0"},
+         "quarnel-render: --steps \"0\": the steps are K or K-L, whole numbers from 1 on"},
+        {{"8", "--steps", "3-2"}, "quarnel-render: --steps \"3-2\": the steps are K or K-L"},
+        {{"8", "--steps", "two"}, "quarnel-render: --steps \"two\": the steps are K or K-L"},
+        {{"8", "--steps", "1", "--from", "3"}, "quarnel-render: --steps gives the range: not with --from"},
+        {{"13", "--steps", "1"}, "quarnel-render: --steps: sequence 13 has no script and no steps"},
+        {{"8", "--antialias", "0"},
+         "quarnel-render: --antialias \"0\": the antialiasing is a whole number from 1 to 4"},
+        {{"8", "--antialias", "5"},
+         "quarnel-render: --antialias \"5\": the antialiasing is a whole number from 1 to 4"},
+        {{"8", "--preview", "--size", "64x36"},
+         "quarnel-render: --size is set by --preview: give one or the other"},
+        {{"8", "--antialias", "2", "--preview"}, "quarnel-render: --antialias is set by --preview"},
+        {{"8", "--preview", "--crf", "20", "--out", "p.mp4"}, "quarnel-render: --crf is set by --preview"},
         // Checked after the sequence's own end is known.
         {{"8", "--from", "433"}, "quarnel-render: --from 433 is past the end of sequence 8 (frame 432)"},
+        {{"8", "--from", "0:14.5"},
+         "quarnel-render: --from 0:14.5 (frame 436) is past the end of sequence 8 (frame 432)"},
+        {{"8", "--to", "0:18", "--fps", "25", "--out", "v.mp4"},
+         "quarnel-render: --to 0:18 (frame 451) is past the end of sequence 8 (frame 432)"},
+        {{"8", "--steps", "3"}, "quarnel-render: --steps 3: sequence 8 has steps 1 to 2"},
+        {{"8", "--steps", "2-4"}, "quarnel-render: --steps 2-4: sequence 8 has steps 1 to 2"},
     };
     RenderFolder folder;
     std::ofstream(folder / "afile") << "in the way";
@@ -145,6 +171,73 @@ TEST(RenderOptions, TheCommonSceneRendersOneFrameUnlessARangeIsGiven) {
     ASSERT_EQ(parseRenderOptions(4, from, 1, options, error), ParseResult::run);
     EXPECT_EQ(options.from, 7);
     EXPECT_EQ(options.to, 7);
+}
+
+// Times count at the video's frame rate: time x fps + 1, the fraction of a frame dropped.
+TEST(RenderOptions, TimesAreTheFramesShownAtThem) {
+    const struct {
+        const char* time;
+        int fps;
+        long frame;
+    } cases[] = {
+        {"0:00", 30, 1},    {"0:10", 30, 301},     {"1:00", 25, 1501},  {"0:12.5", 30, 376},
+        {"0:00.1", 30, 4},  {"0:00.04", 25, 2},    {"0:00.039", 25, 1}, {"7:54.7", 30, 14242},
+        {"12:00", 1, 721},  {"1:5", 30, -1},       {"1:60", 30, -1},    {":00", 30, -1},
+        {"1:00.", 30, -1},  {"1:00.1234", 30, -1}, {"-1:00", 30, -1},   {"1:00:00", 30, -1},
+        {"1.5:00", 30, -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(frameAtTime(c.time, c.fps), c.frame) << c.time << " at " << c.fps;
+    }
+    // The rate may come after the time on the command line.
+    RenderOptions options;
+    std::string error;
+    const char* late[] = {"quarnel-render", "8",     "--from", "0:10",  "--to",
+                          "0:11",           "--out", "v.mp4",  "--fps", "25"};
+    ASSERT_EQ(parseRenderOptions(10, late, 1, options, error), ParseResult::run) << error;
+    EXPECT_EQ(options.from, 251);
+    EXPECT_EQ(options.to, 276);
+}
+
+// --steps against a timeline, the end of a sequence against the range. No sequence repeats a step
+// (their numbers run 1, 2, 3, ... once each); one that did would give everything from the step's
+// first beginning to its last end.
+TEST(RenderOptions, StepsAndTheEndSettleTheRange) {
+    const std::vector<TimelineStep> timeline = {{1, 1, 10}, {2, 11, 20}, {3, 21, 30}, {2, 31, 40}};
+    const struct {
+        std::vector<const char*> arguments;
+        long end;
+        long from, to; // or -1 and the error's start
+        std::string error;
+    } cases[] = {
+        {{"--steps", "1"}, 40, 1, 10, ""},
+        {{"--steps", "3"}, 40, 21, 30, ""},
+        {{"--steps", "1-3"}, 40, 1, 40, ""},
+        {{"--steps", "2"}, 40, 11, 40, ""},
+        {{"--steps", "3-4"}, 40, -1, -1, "--steps 3-4: sequence 8 has steps 1 to 3"},
+        {{"--steps", "7"}, 40, -1, -1, "--steps 7: sequence 8 has steps 1 to 3"},
+        {{"--from", "5", "--to", "45"}, 40, 5, 40, ""},
+        {{"--from", "0:01"}, 40, 31, 40, ""},
+        {{"--from", "41"}, 40, -1, -1, "--from 41 is past the end of sequence 8 (frame 40)"},
+        {{"--to", "0:02"}, 40, -1, -1, "--to 0:02 (frame 61) is past the end of sequence 8 (frame 40)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        std::vector<const char*> argv = {"quarnel-render", "8"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        RenderOptions options;
+        std::string error;
+        ASSERT_EQ(parseRenderOptions(int(argv.size()), argv.data(), 1, options, error), ParseResult::run)
+            << error;
+        const bool settled = settleRange(options, timeline, c.end, error);
+        EXPECT_EQ(settled, c.error.empty()) << error;
+        if (settled) {
+            EXPECT_EQ(options.from, c.from);
+            EXPECT_EQ(options.to, c.to);
+        } else {
+            EXPECT_EQ(error, c.error);
+        }
+    }
 }
 
 } // namespace

@@ -146,6 +146,20 @@ TEST(Render, TheRangeStopsAtTheSequencesEndAndTheCommonSceneGivesOneFrame) {
     EXPECT_EQ(namesIn(folder / "render_13"), frameNames(1, 1));
 }
 
+// A range by step is the frames the timeline gives the step; a range by time the frames shown
+// at those times (sequence 8: step 1 is frames 1 to 31).
+TEST(Render, StepsAndTimesRenderExactlyTheirFrames) {
+    RenderFolder folder;
+    int status = -1;
+    std::string out = render({"8", "--steps", "1", "--size", "32x18", "--out", "steps"}, folder.path, status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(namesIn(folder / "steps"), frameNames(1, 31));
+    out = render({"8", "--from", "0:01", "--to", "0:01.1", "--size", "32x18", "--out", "times"}, folder.path,
+                 status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(namesIn(folder / "times"), frameNames(31, 34));
+}
+
 TEST(Render, BmpIsTheCapturesFileAndJpegHasItsQuality) {
     // 101 pixels wide: rows padded as the capture pads them.
     RenderFolder folder;

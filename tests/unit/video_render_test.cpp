@@ -127,6 +127,22 @@ TEST_F(VideoRender, TheParallelRecipeGivesEveryFrameOfTheSequenceOnce) {
     }
 }
 
+// A preview: 640x360 whatever the default size, every frame of the range, a fast encoding that
+// the file records (so that it joins only with other previews).
+TEST_F(VideoRender, APreviewIsSmallFastAndSaysSo) {
+    int status = -1;
+    const std::string video = folder + "/preview.mp4";
+    std::string out = shell(render + " 8 --steps 1 --preview --quiet --out " + video, status);
+    ASSERT_EQ(status, 0) << out;
+    out = runProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                      "stream=width,height,nb_read_frames:format_tags=quarnel_encoding", "-of", "csv=p=0",
+                      video},
+                     "", "", status, 60);
+    EXPECT_EQ(lines(out), (std::vector<std::string>{"640,360,31",
+                                                    "h264 yuv420p bt709 crf 30 preset veryfast closed-gop"}))
+        << out;
+}
+
 TEST_F(VideoRender, WrongVideoOptionsAndAMissingEncoderAreOneLineAndNoFile) {
     struct Case {
         std::string arguments;

@@ -156,7 +156,7 @@ class LessonFiles(unittest.TestCase):
         # A new file under the name, not the old one written over.
         self.assertNotEqual(os.stat(os.path.join(self.folder, "index.html")).st_ino, old_page)
         with open(os.path.join(self.folder, ".lesson-made")) as file:
-            self.assertEqual(file.read(), "quarnel-8.mp4\t\n")
+            self.assertEqual(file.read(), "quarnel-8.jpg\tframe 216\nquarnel-8.mp4\t\n")
         with open(os.path.join(self.folder, "notes.txt")) as file:
             self.assertEqual(file.read(), old["notes.txt"])
         # Every address of the page is a file of the folder, a place on the page or a track inside it.
@@ -171,15 +171,16 @@ class LessonFiles(unittest.TestCase):
         self.assertEqual(result.stdout.splitlines()[-1].split(": ")[-1], "1 sequence, 2 steps, 0:14 of video")
 
     def test_a_video_is_made_again_only_when_it_is_out_of_date(self):
-        poster_frame = "--from %d " % ((32 + 432) // 2)
+        poster_frame = "--from 216 --to 216 "
         cases = [
             ("a new lesson", [], lambda: None, ["video", "poster"]),
             ("nothing changed", [], lambda: None, []),
             ("more workers", ["--jobs", "3"], lambda: None, []),
             ("another size", ["--size", "640x360"], lambda: None, ["video", "poster"]),
             ("the same size again", ["--size", "640x360"], lambda: None, []),
-            ("the poster gone", ["--size", "640x360"], lambda: os.unlink(os.path.join(self.folder, "quarnel-8.jpg")), ["poster"]),
-            ("the words newer", ["--size", "640x360"], lambda: os.utime(self.words), ["video", "poster"]),
+            ("another encoding", ["--size", "640x360", "--crf", "30"], lambda: None, ["video"]),
+            ("the poster gone", ["--size", "640x360", "--crf", "30"], lambda: os.unlink(os.path.join(self.folder, "quarnel-8.jpg")), ["poster"]),
+            ("the words newer", ["--size", "640x360", "--crf", "30"], lambda: os.utime(self.words), ["video", "poster"]),
         ]
         for name, options, change, expected in cases:
             with self.subTest(name):

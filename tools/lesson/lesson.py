@@ -30,6 +30,11 @@ REFUSED_OPTIONS = {"--from", "--to", "--steps", "--shard", "--out", "--join", "-
 # The options that shape the pictures, given to the poster's render as well.
 PICTURE_OPTIONS = {"--size", "--antialias", "--preview"}
 
+# The poster shows the frame halfway through the sequence, where what it shows is under way
+# with the charges running, unless a better one was found by looking: sequence 2's middle has
+# no charges yet, sequence 3's looks down the coil end on, sequence 12's arrow is hidden there.
+POSTER_FRAMES = {2: 3780, 3: 490, 12: 1200}
+
 # Names this program writes into the folder: what an older lesson left under one of these and
 # the new page does not use is stale. Other files of the folder are the user's and stay.
 OWN_NAMES = re.compile(r"^(index\.html|quarnel-\d+(\.chapters)?\.vtt|quarnel-\d+\.(mp4|webm|jpg|png)|\.lesson-made)$")
@@ -80,20 +85,6 @@ def read_words(path):
             key, value = line.split(" = ", 1)
             current[key.strip()] = value.strip()
     return sections
-
-
-def read_readme_descriptions(path):
-    """The README's table of the sequences, as {number: what it shows}, as a fallback."""
-    found = {}
-    try:
-        with open(path, encoding="utf-8") as file:
-            for line in file:
-                row = re.fullmatch(r"\|\s*(\d+)\s*\|\s*(.+?)\s*\|\s*", line.rstrip("\n"))
-                if row and int(row.group(1)) in SEQUENCES:
-                    found.setdefault(int(row.group(1)), row.group(2))
-    except OSError:
-        pass
-    return found
 
 
 def run_tool(command, cwd):
@@ -162,7 +153,6 @@ class Lesson:
                 self.fps = int(render_options[index + 1])
         self.words_path = words_path or os.path.join(checkout, "Data", "words", "en.txt")
         self.words = read_words(self.words_path)
-        self.readme = read_readme_descriptions(os.path.join(checkout, "README.md"))
         self.made = self.read_made()
         self.used = {"index.html", MADE_RECORD}
 
@@ -181,12 +171,20 @@ class Lesson:
         """The options that shape the video (not how many workers make it, nor what they print)."""
         return " ".join(" ".join(group) for group in option_groups(self.render_options) if group[0] not in ("--jobs", "--quiet"))
 
-    def needs_video(self, name):
-        """A video is made again when missing, older than the build or the words, or made otherwise."""
+    def out_of_date(self, name, how):
+        """A file is made again when missing, older than the build or the words, or made otherwise."""
         path = os.path.join(self.folder, name)
-        if not os.path.exists(path) or self.made.get(name) != self.options_line():
+        if not os.path.exists(path) or self.made.get(name) != how:
             return True
         return os.path.getmtime(path) < newest_input([self.render, self.simulator, self.words_path])
+
+    def record(self, name, how):
+        """Notes how a file was made, at once, so that a run stopped half-way keeps what it made."""
+        self.made[name] = how
+        self.write_made()
+
+    def poster_line(self, frame):
+        return " ".join(["frame %d" % frame] + self.picture_options())
 
     def picture_options(self):
         return [part for group in option_groups(self.render_options) if group[0] in PICTURE_OPTIONS for part in group]
@@ -205,10 +203,7 @@ class Lesson:
                 "sequence %d: the video could not be made (quarnel-render ended with status %d); "
                 "no page written" % (number, status)
             )
-        # The record is kept up to date video by video, so that a run stopped half-way keeps
-        # what it made.
-        self.made[name] = self.options_line()
-        self.write_made()
+        self.record(name, self.options_line())
 
     def write_made(self):
         lines = "".join("%s\t%s\n" % (name, options) for name, options in sorted(self.made.items()))
@@ -226,38 +221,17 @@ class Lesson:
             if status != 0 or not os.path.exists(picture):
                 raise LessonError("sequence %d: the poster picture (frame %d) could not be made" % (number, frame))
             os.replace(picture, os.path.join(self.folder, name))
+            self.record(name, self.poster_line(frame))
         finally:
             shutil.rmtree(scratch, ignore_errors=True)
 
-    def track(self, number, kind, name, steps):
-        """A WebVTT track of the sequence written into the folder, from the simulator."""
-        text = run_tool([self.simulator, str(number), "--" + kind, "--fps", str(self.fps)], self.checkout)
+    def track(self, number, kind, name):
+        """A WebVTT track of the sequence written into the folder, as the simulator prints it."""
+        command = [self.simulator, str(number), "--" + kind, "--fps", str(self.fps)]
+        text = run_tool(command, self.checkout)
         if not is_webvtt(text):
-            text = self.stand_in_track(number, kind, steps)
+            raise LessonError("sequence %d: no %s: %s gave no WebVTT" % (number, kind, " ".join(command[1:])))
         write_whole(os.path.join(self.folder, name), text)
-
-    def stand_in_track(self, number, kind, steps):
-        """A track made here, for a build whose simulator does not write this kind yet: a cue a step."""
-
-        def stamp(frame):
-            milliseconds = round((frame - 1) * 1000 / self.fps)
-            return "%02d:%02d:%02d.%03d" % (
-                milliseconds // 3600000,
-                milliseconds // 60000 % 60,
-                milliseconds // 1000 % 60,
-                milliseconds % 1000,
-            )
-
-        cues = ["WEBVTT", ""]
-        for k, first, last in steps:
-            words = self.words.get("%d.%d" % (number, k), {})
-            if kind == "chapters":
-                text = "Step %d: %s" % (k, words["title"]) if words.get("title") else "Step %d" % k
-            else:
-                text = words.get("caption", "")
-            if text:
-                cues += ["%s --> %s" % (stamp(first), stamp(last + 1)), text, ""]
-        return "\n".join(cues)
 
     def sequence(self, number):
         steps, frames = read_timeline(self.simulator, self.checkout, number)
@@ -266,26 +240,25 @@ class Lesson:
         captions = "quarnel-%d.vtt" % number
         chapters = "quarnel-%d.chapters.vtt" % number
         self.used |= {video, poster, captions, chapters}
-        remade = self.needs_video(video)
-        if remade:
-            self.make_video(number, video)
-        # The poster: halfway through the longest step, where what the sequence shows is under
-        # way (the first frames of a sequence are mostly its set-up).
-        k, first, last = max(steps, key=lambda step: step[2] - step[1])
-        frame = (first + last) // 2
-        if remade or not os.path.exists(os.path.join(self.folder, poster)):
-            self.make_poster(number, frame, poster)
-        # quarnel-render writes the captions beside the video; from a build that does not, they
-        # come from the simulator.
+        remade = self.out_of_date(video, self.options_line())
         captions_path = os.path.join(self.folder, captions)
-        if newest_input([captions_path]) < newest_input([os.path.join(self.folder, video)]):
-            self.track(number, "captions", captions, steps)
-        self.track(number, "chapters", chapters, steps)
+        if remade:
+            # The render writes the captions beside the video; none is kept from an older one.
+            if os.path.exists(captions_path):
+                os.unlink(captions_path)
+            self.make_video(number, video)
+        frame = min(POSTER_FRAMES.get(number, frames // 2), frames)
+        if self.out_of_date(poster, self.poster_line(frame)):
+            self.make_poster(number, frame, poster)
+        # From a render that writes no captions beside the video, the simulator's.
+        if not os.path.exists(captions_path):
+            self.track(number, "captions", captions)
+        self.track(number, "chapters", chapters)
         words = self.words.get(str(number), {})
         return page.Sequence(
             number=number,
             title=words.get("title", ""),
-            about=words.get("about") or self.readme.get(number, ""),
+            about=words.get("about", ""),
             frames=frames,
             fps=self.fps,
             video=video,

@@ -1,15 +1,17 @@
-// The join of video parts: their metadata checked, the chapters put together, the streams copied.
+// The join of video parts: their metadata checked, the chapters put together, the streams copied,
+// the captions added as a subtitle stream and a .vtt file.
 #include "render/video_join.h"
 
+#include "frame/captions.h"
 #include "render/video_encoder.h"
 #include "render/video_metadata.h"
 #include "render/video_tool.h"
 
 #include <algorithm> // Required for: sort
 #include <cerrno>    // Required for: errno
-#include <cstdio>    // Required for: rename, snprintf
+#include <cstdio>    // Required for: rename, snprintf, fopen, fseeko
 #include <cstdlib>   // Required for: mkstemps, realpath
-#include <cstring>   // Required for: strerror
+#include <cstring>   // Required for: strerror, memcmp
 #include <unistd.h>  // Required for: access, write, close, unlink, getpid
 
 namespace {
@@ -74,6 +76,123 @@ std::string temporaryFile(const std::string& text, const char* suffix, std::stri
         return "";
     }
     return name;
+}
+
+// Writes `text` into a new file at `path`; false with `error` naming it.
+bool writeWholeFile(const std::string& path, const std::string& text, std::string& error) {
+    FILE* file = fopen(path.c_str(), "wb");
+    const bool written = file != nullptr && fwrite(text.data(), 1, text.size(), file) == text.size();
+    const bool closed = file != nullptr && fclose(file) == 0;
+    if (!written || !closed) {
+        error = "cannot write " + path + ": " + strerror(errno);
+        unlink(path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Big-endian box sizes and types of an MP4 file.
+unsigned long long bigEndian(const unsigned char* bytes, int count) {
+    unsigned long long value = 0;
+    for (int i = 0; i < count; i++) {
+        value = (value << 8) | bytes[i];
+    }
+    return value;
+}
+
+// The boxes directly inside bytes[begin, end): their type and the range of their contents.
+struct Box {
+    std::string type;
+    size_t begin; // the first byte of the box
+    size_t body;  // the first byte after its header
+    size_t end;
+};
+std::vector<Box> boxesIn(const std::vector<unsigned char>& bytes, size_t begin, size_t end) {
+    std::vector<Box> boxes;
+    while (begin + 8 <= end) {
+        unsigned long long size = bigEndian(&bytes[begin], 4);
+        size_t header = 8;
+        if (size == 1 && begin + 16 <= end) {
+            size = bigEndian(&bytes[begin + 8], 8);
+            header = 16;
+        } else if (size == 0) {
+            size = end - begin;
+        }
+        if (size < header || size > end - begin) {
+            break;
+        }
+        boxes.push_back({std::string(reinterpret_cast<const char*>(&bytes[begin + 4]), 4), begin,
+                         begin + header, begin + size_t(size)});
+        begin += size_t(size);
+    }
+    return boxes;
+}
+
+// ffmpeg's MP4 writer marks the first track of every kind enabled, which players and ffprobe
+// take for "shown by default", even when the stream was given no default disposition. The
+// subtitle tracks' enabled flag (in tkhd) is cleared here, in place, so that captions stay off
+// until the viewer turns them on. False with `error` when the file cannot be read or written.
+bool disableSubtitleTracks(const std::string& path, std::string& error) {
+    FILE* file = fopen(path.c_str(), "r+b");
+    if (file == nullptr) {
+        error = "cannot open " + path + ": " + strerror(errno);
+        return false;
+    }
+    // The top-level boxes are stepped over by their sizes; only the movie box is read.
+    bool written = true;
+    for (off_t at = 0;;) {
+        unsigned char header[16];
+        if (fseeko(file, at, SEEK_SET) != 0 || fread(header, 1, 8, file) != 8) {
+            break;
+        }
+        unsigned long long size = bigEndian(header, 4);
+        if (size == 1 && fread(header + 8, 1, 8, file) == 8) {
+            size = bigEndian(header + 8, 8);
+        }
+        if (size < 8) {
+            break;
+        }
+        if (memcmp(header + 4, "moov", 4) != 0) {
+            at += off_t(size);
+            continue;
+        }
+        std::vector<unsigned char> bytes(static_cast<size_t>(size));
+        if (fseeko(file, at, SEEK_SET) != 0 || fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+            break;
+        }
+        const Box movie = boxesIn(bytes, 0, bytes.size()).front();
+        for (const Box& track : boxesIn(bytes, movie.body, movie.end)) {
+            if (track.type != "trak") {
+                continue;
+            }
+            size_t flags = 0;
+            bool subtitles = false;
+            for (const Box& part : boxesIn(bytes, track.body, track.end)) {
+                // tkhd: version, then three bytes of flags; the enabled flag is the lowest bit.
+                if (part.type == "tkhd" && part.body + 4 <= part.end) {
+                    flags = part.body + 3;
+                }
+                if (part.type == "mdia") {
+                    for (const Box& media : boxesIn(bytes, part.body, part.end)) {
+                        // hdlr: version and flags, four bytes unused, then the handler type.
+                        subtitles = subtitles || (media.type == "hdlr" && media.body + 12 <= media.end &&
+                                                  memcmp(&bytes[media.body + 8], "sbtl", 4) == 0);
+                    }
+                }
+            }
+            if (subtitles && flags != 0 && (bytes[flags] & 1) != 0) {
+                const unsigned char cleared = static_cast<unsigned char>(bytes[flags] & ~1);
+                written = written && fseeko(file, at + off_t(flags), SEEK_SET) == 0 &&
+                          fwrite(&cleared, 1, 1, file) == 1;
+            }
+        }
+        break;
+    }
+    if (fclose(file) != 0 || !written) {
+        error = "cannot write " + path + ": " + strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 // A path as the concat demuxer's list takes it: absolute, in single quotes, a quote as '\''.
@@ -206,6 +325,19 @@ JoinOutcome joinVideoParts(const std::string& out, const std::vector<std::string
         }
     }
 
+    // The captions of the joined range, made anew from the timeline and the words rather than
+    // taken from the parts: a cue across a part's end is one cue, shown once. A sequence without
+    // a script has none, and then the file has no subtitle stream and no .vtt.
+    RunWords run;
+    if (!loadRunWords(joined.sequence, joined.fps, run, error)) {
+        error = "cannot join into " + out + ": " + error;
+        return JoinOutcome::failed;
+    }
+    const std::string captions =
+        webvttOfCues(cuesInRange(run.cues, joined.first, joined.last), joined.first, joined.fps);
+    const bool captioned = !cuesInRange(run.cues, joined.first, joined.last).empty();
+    const std::string captionsOut = captionFileName(out);
+
     // Each part's duration is given in the list, frames over the frame rate, so that the parts
     // follow each other frame-exactly rather than at the container's rounded durations.
     std::string list = "ffconcat version 1.0\n";
@@ -224,19 +356,45 @@ JoinOutcome joinVideoParts(const std::string& out, const std::vector<std::string
         unlink(listFile.c_str());
         return JoinOutcome::failed;
     }
+    const std::string captionsFile = captioned ? temporaryFile(captions, ".vtt", error) : "";
+    if (captioned && captionsFile.empty()) {
+        unlink(listFile.c_str());
+        unlink(metadataFile.c_str());
+        return JoinOutcome::failed;
+    }
     const std::string temporary = out + ".tmp-" + std::to_string(getpid());
     std::vector<std::string> argv =
         words("ffmpeg -hide_banner -nostats -loglevel error -y -f concat -safe 0 -i");
     argv.push_back(listFile);
     addWords(argv, "-f ffmetadata -i");
     argv.push_back(metadataFile);
-    addWords(argv, "-map 0:v -map_metadata 1 -map_chapters 1 -c copy " + muxerArguments(container));
+    if (captioned) {
+        addWords(argv, "-f webvtt -i");
+        argv.push_back(captionsFile);
+    }
+    addWords(argv, "-map 0:v -map_metadata 1 -map_chapters 1 -c:v copy");
+    // The captions as the container's own text stream, in English, off until the viewer turns
+    // them on.
+    if (captioned) {
+        addWords(argv, std::string("-map 2:s -c:s ") +
+                           (container == VideoContainer::webm ? "webvtt" : "mov_text") +
+                           " -metadata:s:s:0 language=eng -disposition:s:0 0");
+    }
+    addWords(argv, muxerArguments(container));
     argv.push_back(temporary);
-    const ToolRun run = runTool(argv);
+    const ToolRun ffmpeg = runTool(argv);
     unlink(listFile.c_str());
     unlink(metadataFile.c_str());
-    if (!toolSucceeded(run)) {
-        error = toolFailure("ffmpeg", "joining into " + out, run, temporary, out);
+    if (captioned) {
+        unlink(captionsFile.c_str());
+    }
+    if (!toolSucceeded(ffmpeg)) {
+        error = toolFailure("ffmpeg", "joining into " + out, ffmpeg, temporary, out);
+        unlink(temporary.c_str());
+        return JoinOutcome::failed;
+    }
+
+    if (captioned && container == VideoContainer::mp4 && !disableSubtitleTracks(temporary, error)) {
         unlink(temporary.c_str());
         return JoinOutcome::failed;
     }
@@ -254,10 +412,33 @@ JoinOutcome joinVideoParts(const std::string& out, const std::vector<std::string
         unlink(temporary.c_str());
         return JoinOutcome::failed;
     }
-    if (rename(temporary.c_str(), out.c_str()) != 0) {
-        error = "cannot write " + out + ": " + strerror(errno);
+    // The captions file beside the video, written whole under a temporary name first; renamed
+    // after the video, so that a .vtt is never newer than the video it belongs to. An older one
+    // of a video that now has no captions goes.
+    const std::string captionsTemporary = captionsOut + ".tmp-" + std::to_string(getpid());
+    if (captioned && !writeWholeFile(captionsTemporary, captions, error)) {
         unlink(temporary.c_str());
         return JoinOutcome::failed;
     }
+    if (rename(temporary.c_str(), out.c_str()) != 0) {
+        error = "cannot write " + out + ": " + strerror(errno);
+        unlink(temporary.c_str());
+        unlink(captionsTemporary.c_str());
+        return JoinOutcome::failed;
+    }
+    if (!captioned) {
+        unlink(captionsOut.c_str());
+    } else if (rename(captionsTemporary.c_str(), captionsOut.c_str()) != 0) {
+        error = "cannot write " + captionsOut + ": " + strerror(errno);
+        unlink(captionsTemporary.c_str());
+        return JoinOutcome::failed;
+    }
     return JoinOutcome::joined;
+}
+
+std::string captionFileName(const std::string& video) {
+    const size_t dot = video.rfind('.');
+    const size_t slash = video.rfind('/');
+    const bool extended = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (extended ? video.substr(0, dot) : video) + ".vtt";
 }

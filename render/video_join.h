@@ -23,6 +23,12 @@ struct SegmentsRange {
 // consecutive frames, each part exactly as many as its metadata says; parts of --shard runs
 // must be parts of one range and cover it, segments (`segments` given) must cover its range.
 // The joined file's chapters are the parts' chapters, a step cut at a part's end made whole
-// again. Anything but joined: `error` is one line, and nothing is left under `out`.
+// again. The captions of the joined range (from the timeline and the words file, see
+// frame/captions.h) become its subtitle stream and the file captionFileName(out) beside it;
+// without captions (no script) there is neither, and an older .vtt there is removed. Anything but joined:
+// `error` is one line, and nothing is left under `out`.
 JoinOutcome joinVideoParts(const std::string& out, const std::vector<std::string>& parts, std::string& error,
                            const SegmentsRange* segments = nullptr);
+
+// The captions file beside a video: its name with ".vtt" for the extension ("a/b.mp4": "a/b.vtt").
+std::string captionFileName(const std::string& video);

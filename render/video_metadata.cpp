@@ -4,7 +4,7 @@
 
 #include "render/video_tool.h"
 
-#include <algorithm> // Required for: transform, min, max
+#include <algorithm> // Required for: transform
 #include <cctype>    // Required for: tolower
 #include <cmath>     // Required for: llround
 #include <cstdlib>   // Required for: strtol
@@ -124,18 +124,6 @@ std::string sequenceTitle(int sequence) {
         return "Quarnel sequence " + std::to_string(sequence) + ": " + descriptions[sequence - 1];
     }
     return "Quarnel sequence " + std::to_string(sequence) + ": the scene without a sequence.";
-}
-
-std::vector<VideoChapter> chaptersInRange(const std::vector<TimelineStep>& timeline, long first, long last) {
-    std::vector<VideoChapter> chapters;
-    for (const TimelineStep& step : timeline) {
-        if (step.last < first || step.first > last) {
-            continue;
-        }
-        chapters.push_back(
-            {"Step " + std::to_string(step.step), std::max(step.first, first), std::min(step.last, last)});
-    }
-    return chapters;
 }
 
 std::string metadataText(const VideoMetadata& video) {

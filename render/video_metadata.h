@@ -4,17 +4,14 @@
 // different machines can be checked before they are joined.
 #pragma once
 
-#include "frame/timeline.h"
+#include "frame/captions.h"
 
 #include <string> // Required for: titles, metadata text
 #include <vector> // Required for: chapters
 
-// One chapter: frames numbered as the simulator numbers them, both ends included.
-struct VideoChapter {
-    std::string title; // "Step K"
-    long first;
-    long last;
-};
+// One chapter a step, "Step K: Title": frames numbered as the simulator numbers them, both ends
+// included.
+using VideoChapter = StepChapter;
 
 struct VideoMetadata {
     int sequence = 0;
@@ -31,9 +28,6 @@ struct VideoMetadata {
 
 // "Quarnel sequence N: <what it shows>", the title a video of sequence N carries.
 std::string sequenceTitle(int sequence);
-
-// The chapters of the steps that fall in first..last, each cut to the range.
-std::vector<VideoChapter> chaptersInRange(const std::vector<TimelineStep>& timeline, long first, long last);
 
 // ffmpeg's metadata text for `video`: title, the tags that --join reads, and the chapters, timed
 // in frames (time base 1/fps) from the file's first frame.

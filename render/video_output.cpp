@@ -2,7 +2,7 @@
 // first frame; in the parent, the checks before any work, the join and the segments' removal.
 #include "render/video_output.h"
 
-#include "frame/timeline.h"
+#include "frame/captions.h"
 #include "render/video_encoder.h"
 #include "render/video_join.h"
 #include "render/video_metadata.h"
@@ -70,6 +70,10 @@ class VideoOutput final : public FrameOutput {
                 error = toolFailure(tool, "writing " + out, missing);
                 return false;
             }
+        }
+        // The words of the chapters, and of the captions the join puts beside the frames.
+        if (!loadRunWords(options.sequence, options.fps, words, error)) {
+            return false;
         }
         const std::string folder = folderOf(out);
         if (!makeOutputFolder(folder, error, madeFolders)) {
@@ -150,7 +154,7 @@ class VideoOutput final : public FrameOutput {
         video.width = width;
         video.height = height;
         video.fps = options.fps;
-        video.chapters = chaptersInRange(sequenceTimeline(options.sequence, last), first, last);
+        video.chapters = stepChapters(words.timeline, words.words, options.sequence, first, last);
         return encoder.open(videoSegmentName(options.folder, first, last), video, settings, error,
                             options.folder + " (frames " + std::to_string(first) + " to " +
                                 std::to_string(last) + ")");
@@ -176,6 +180,7 @@ class VideoOutput final : public FrameOutput {
     }
 
     RenderOptions options;
+    RunWords words; // the sequence's timeline and words
     VideoSettings settings;
     VideoEncoder encoder;
     std::vector<std::string> segments;    // the parent's: the workers' segments in frame order

@@ -1,6 +1,7 @@
 // quarnel-render writing videos, run as a user runs it: the GNU parallel recipe of the README
 // (shards on local job slots, then --join) giving every frame of sequence 8 once, compared with
 // the pictures of the same frames; and the refusals and failures of the command line.
+#include "frame/captions.h"
 #include "tests/support/child_program.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cmath>      // Required for: log10
 #include <cstdlib>    // Required for: getenv
 #include <filesystem> // Required for: listing the output folder
+#include <fstream>    // Required for: reading the .vtt files
 #include <string>     // Required for: paths and output
 #include <vector>     // Required for: arguments
 
@@ -73,17 +75,31 @@ TEST_F(VideoRender, TheParallelRecipeGivesEveryFrameOfTheSequenceOnce) {
               status);
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(out, "quarnel-render: joined 3 parts into " + folder + "/quarnel-8.mp4\n");
-    EXPECT_EQ(files(), (std::vector<std::string>{"part_1.mp4", "part_2.mp4", "part_3.mp4", "quarnel-8.mp4"}));
+    EXPECT_EQ(files(),
+              (std::vector<std::string>{"part_1.mp4", "part_1.vtt", "part_2.mp4", "part_2.vtt", "part_3.mp4",
+                                        "part_3.vtt", "quarnel-8.mp4", "quarnel-8.vtt"}));
     const std::string video = folder + "/quarnel-8.mp4";
 
-    // Every frame once: 432 frames at 30 a second, the two steps as chapters at frames 1 and 32.
+    // The joined captions are the whole run's, as the simulator gives them: every cue once, none
+    // cut where the shards or their segments met.
+    const std::string wholeRun = runProgram({QUARNEL_SIM, "8", "--captions"}, "", QUARNEL_SOURCE_DIR, status);
+    ASSERT_EQ(status, 0);
+    std::ifstream joinedCaptions(folder + "/quarnel-8.vtt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(joinedCaptions), std::istreambuf_iterator<char>()),
+              wholeRun);
+
+    // Every frame once: 432 frames at 30 a second, the two steps as chapters at frames 1 and 32,
+    // titled with their words.
+    Words words;
+    std::string error;
+    ASSERT_TRUE(loadWords(std::string(QUARNEL_SOURCE_DIR) + "/Data/words/en.txt", words, error)) << error;
     out = runProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
                       "stream=nb_read_frames,r_frame_rate,width,height:chapter=start,end:chapter_tags=title",
                       "-of", "csv=p=0", video},
                      "", "", status, 60);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(lines(out),
-              (std::vector<std::string>{"320,180,30/1,432", "0,1033,Step 1", "1033,14400,Step 2"}))
+    EXPECT_EQ(lines(out), (std::vector<std::string>{"320,180,30/1,432", "0,1033," + chapterTitle(words, 8, 1),
+                                                    "1033,14400," + chapterTitle(words, 8, 2)}))
         << out;
 
     // Frames at the shards' and segments' ends and beyond, against pictures of the same frames.

@@ -36,7 +36,7 @@ VideoMetadata partOf(long first, long last, long rangeFirst, long rangeLast,
     video.width = width;
     video.height = height;
     video.fps = 30;
-    video.chapters = chaptersInRange(timeline, first, last);
+    video.chapters = stepChapters(timeline, Words(), 8, first, last);
     return video;
 }
 
@@ -88,6 +88,61 @@ std::vector<std::string> chapterLines(const std::vector<VideoChapter>& chapters)
                          std::to_string(chapter.last));
     }
     return result;
+}
+
+// What a player lists of a file's subtitle streams: "CODEC LANGUAGE DEFAULT" a stream.
+std::vector<std::string> subtitleStreams(const std::string& file) {
+    const ToolRun run = runTool({"ffprobe", "-v", "error", "-select_streams", "s", "-show_entries",
+                                 "stream=codec_name:stream_tags=language:stream_disposition=default", "-of",
+                                 "csv=p=0", file});
+    EXPECT_TRUE(toolSucceeded(run)) << run.errors;
+    return lines(run.output);
+}
+
+// The cues of a WebVTT text as "START END TEXT" lines, times in milliseconds and the cue's lines
+// joined by '|', whether hours are written or not (ffmpeg leaves them out).
+std::vector<std::string> cueLines(const std::string& webvtt) {
+    auto milliseconds = [](std::string time) {
+        long total = 0;
+        for (size_t colon; (colon = time.find(':')) != std::string::npos; time = time.substr(colon + 1)) {
+            total = total * 60 + std::stol(time.substr(0, colon));
+        }
+        return std::to_string((total * 60 + std::stol(time.substr(0, 2))) * 1000 + std::stol(time.substr(3)));
+    };
+    std::vector<std::string> result;
+    const std::vector<std::string> all = lines(webvtt);
+    for (size_t i = 0; i < all.size(); i++) {
+        const size_t arrow = all[i].find(" --> ");
+        if (arrow == std::string::npos) {
+            continue;
+        }
+        std::string cue =
+            milliseconds(all[i].substr(0, arrow)) + " " + milliseconds(all[i].substr(arrow + 5)) + " ";
+        for (i++; i < all.size() && !all[i].empty(); i++) {
+            cue += (cue.back() == ' ' ? "" : "|") + all[i];
+        }
+        result.push_back(cue);
+    }
+    return result;
+}
+
+std::string fileText(const std::string& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A joined file's captions, read back two ways: the .vtt beside it and its subtitle stream as
+// ffmpeg reads it out. Both must be sequence 8's own cues of first..last, timed from `first`.
+void expectCaptionsOf(const std::string& video, const std::string& vtt, long first, long last) {
+    RunWords run;
+    std::string error;
+    ASSERT_TRUE(loadRunWords(8, 30, run, error)) << error;
+    const std::string expected = webvttOfCues(cuesInRange(run.cues, first, last), first, 30);
+    EXPECT_EQ(fileText(vtt), expected);
+    const ToolRun stream =
+        runTool({"ffmpeg", "-v", "error", "-i", video, "-map", "0:s:0", "-f", "webvtt", "-"});
+    ASSERT_TRUE(toolSucceeded(stream)) << stream.errors;
+    EXPECT_EQ(cueLines(stream.output), cueLines(expected));
 }
 
 // The decoded greys are those of frames first..last, each once, in order; H.264 at the default
@@ -226,7 +281,14 @@ TEST_F(VideoFiles, PartsJoinInAnyOrderIntoEveryFrameOnceWithTheirStepsMadeWhole)
     EXPECT_EQ(video.first, 1);
     EXPECT_EQ(video.last, 60);
     EXPECT_EQ(chapterLines(video.chapters), (std::vector<std::string>{"Step 1 1 20", "Step 2 21 60"}));
-    EXPECT_EQ(files(), (std::vector<std::string>{"joined.mp4", "part_1.mp4", "part_2.mp4", "part_3.mp4"}));
+    EXPECT_EQ(files(), (std::vector<std::string>{"joined.mp4", "joined.vtt", "part_1.mp4", "part_2.mp4",
+                                                 "part_3.mp4"}));
+
+    // The captions: one English text stream, off by default, and the .vtt beside the file; the
+    // first cue runs from frame 1 past both joins and is there once, whole.
+    EXPECT_EQ(subtitleStreams(path("joined.mp4")), std::vector<std::string>{"mov_text,0,eng"});
+    expectCaptionsOf(path("joined.mp4"), path("joined.vtt"), 1, 60);
+    EXPECT_EQ(cueLines(fileText(path("joined.vtt"))).front(), "0 1967 A coil; the battery is still off.");
 
     // The frame times run on without a gap or a doubled time across the joins.
     const ToolRun run = runTool({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
@@ -266,6 +328,8 @@ TEST_F(VideoFiles, SegmentsOfOneRenderCoverItsFramesAndTheJoinRecordsTheWholeRan
     EXPECT_EQ(video.rangeFirst, 1);
     EXPECT_EQ(video.rangeLast, 240);
     EXPECT_EQ(chapterLines(video.chapters), (std::vector<std::string>{"Step 1 61 100", "Step 2 101 120"}));
+    // Its captions are those of its frames, timed from its first.
+    expectCaptionsOf(path("part_2.mp4"), path("part_2.vtt"), 61, 120);
 
     // Segments that leave out a frame of the render's range are refused.
     const SegmentsRange longer = {61, 121, 1, 240};
@@ -292,6 +356,22 @@ TEST_F(VideoFiles, WebmPartsJoinTooAndKeepTheirChapters) {
     ASSERT_TRUE(probeVideo(path("joined.webm"), video, frameCount, error)) << error;
     EXPECT_EQ(video.encoding, "vp9 yuv420p bt709 crf 18 good cpu-used 4");
     EXPECT_EQ(chapterLines(video.chapters), (std::vector<std::string>{"Step 1 1 20", "Step 2 21 60"}));
+    EXPECT_EQ(subtitleStreams(path("joined.webm")), std::vector<std::string>{"webvtt,0,eng"});
+    expectCaptionsOf(path("joined.webm"), path("joined.vtt"), 1, 60);
+}
+
+TEST_F(VideoFiles, ASequenceWithoutAScriptJoinsWithoutCaptions) {
+    VideoMetadata part = partOf(1, 10, 1, 10, {});
+    part.sequence = 13;
+    encode("part.mp4", part);
+    // A .vtt of an earlier video of that name would speak of other frames: it goes.
+    std::ofstream(path("joined.vtt")) << "WEBVTT\n";
+    std::string error;
+    ASSERT_EQ(joinVideoParts(path("joined.mp4"), {path("part.mp4")}, error), JoinOutcome::joined) << error;
+    EXPECT_EQ(subtitleStreams(path("joined.mp4")), std::vector<std::string>{});
+    EXPECT_EQ(files(), (std::vector<std::string>{"joined.mp4", "part.mp4"}));
+    EXPECT_EQ(captionFileName("a.b/c.mp4"), "a.b/c.vtt");
+    EXPECT_EQ(captionFileName("a.b/c"), "a.b/c.vtt");
 }
 
 TEST_F(VideoFiles, PartsThatDoNotFitTogetherAreRefusedWithTheReason) {
@@ -440,9 +520,9 @@ TEST_F(VideoFiles, AnOddSizeOrANameWithoutAVideoExtensionIsRefusedBeforeFfmpegSt
 
 TEST(VideoMetadataText, ChaptersAreCutToTheRangeAndTitlesEscaped) {
     const std::vector<TimelineStep> steps = {{1, 1, 31}, {2, 32, 432}, {3, 433, 500}};
-    const std::vector<VideoChapter> chapters = chaptersInRange(steps, 20, 40);
+    const std::vector<VideoChapter> chapters = stepChapters(steps, Words(), 8, 20, 40);
     EXPECT_EQ(chapterLines(chapters), (std::vector<std::string>{"Step 1 20 31", "Step 2 32 40"}));
-    EXPECT_TRUE(chaptersInRange(steps, 501, 600).empty());
+    EXPECT_TRUE(stepChapters(steps, Words(), 8, 501, 600).empty());
 
     VideoMetadata video = partOf(20, 40, 1, 432, {});
     video.chapters = chapters;

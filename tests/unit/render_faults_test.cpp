@@ -230,10 +230,11 @@ TEST(RenderFaults, ARunThatFailsBeforeItsFirstFrameLeavesNothingAndNamesTheUsers
          false,
          2,
          "quarnel-render: cannot load the glyph bitmaps Data/font_NNN.bmp"},
+        // A video's chapters and captions need the words file, read before any work starts.
         {{"8", "--to", "2", "--size", "64x36", "--out", "made/v.webm"},
          false,
          2,
-         "quarnel-render: cannot load the glyph bitmaps Data/font_NNN.bmp"},
+         "quarnel-render: cannot read Data/words/en.txt: No such file or directory"},
         // /proc takes no new file, whatever its permission bits say to root.
         {{"8", "--to", "2", "--size", "64x36", "--out", "/proc/x.mp4"},
          true,

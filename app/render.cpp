@@ -2,6 +2,7 @@
 // worker processes. Reads and checks the options, finds the range, splits it, shows progress.
 #include "draw/backend_gl.h"
 #include "frame/timeline.h"
+#include "render/caption_burner.h"
 #include "render/options.h"
 #include "render/output.h"
 #include "render/pool.h"
@@ -94,6 +95,12 @@ int main(int argc, char** argv) {
     const long first = options.from + count * (options.shardIndex - 1) / options.shardCount;
     const long last = options.from + count * options.shardIndex / options.shardCount - 1;
 
+    // Burned captions need their words and font; both are checked before any work.
+    CaptionBurner captions;
+    if (!captions.begin(options, error)) {
+        say(error);
+        return environmentStatus;
+    }
     std::unique_ptr<FrameOutput> output = makeFrameOutput(options);
     if (!output->begin(first, last, options.width, options.height, error)) {
         say(error);

@@ -15,10 +15,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://quarnel.example.org)
-# dpkg-shlibdeps gives the libraries; the picture converter is run as a command, and ffmpeg
-# only makes videos of the pictures.
+# dpkg-shlibdeps gives the libraries; the picture converter is run as a command, the captions'
+# font is read as a file, and ffmpeg only makes videos of the pictures.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS imagemagick)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "imagemagick, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS ffmpeg)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)

@@ -198,7 +198,7 @@ const char* renderUsage() {
     return "Usage: quarnel-render SEQUENCE [--from FRAME|M:SS] [--to FRAME|M:SS] [--steps K[-L]]\n"
            "                      [--size WIDTHxHEIGHT] [--antialias N] [--preview] [--out FOLDER]\n"
            "                      [--format png|jpg|bmp] [--quality Q] [--jobs N] [--shard K/N] [--resume]\n"
-           "                      [--quiet]\n"
+           "                      [--quiet] [--captions burn]\n"
            "Renders frames of a sequence to pictures FOLDER/frame_NNNNN.EXT, without a display.\n"
            "  SEQUENCE            1 to 12; 13 and above draw the common scene\n"
            "  --from, --to        the range, numbered from 1 as quarnel-sim numbers frames, or times\n"
@@ -216,8 +216,9 @@ const char* renderUsage() {
            "  --shard K/N         only the K-th of N equal parts of the range\n"
            "  --resume            skip frames whose picture is present\n"
            "  --quiet             print nothing but errors\n"
+           "  --captions burn     draw each frame's caption into it, at the bottom on a dark box\n"
            "A --out name ending in .mp4 (H.264) or .webm (VP9) writes one video instead, with a chapter per\n"
-           "script step:\n"
+           "script step, the captions as a subtitle stream and NAME.vtt beside it:\n"
            "  --fps               video frames a second (default 30)\n"
            "  --crf               the encoder's constant rate factor, 0 to 51, lower is better (default 18)\n"
            "       quarnel-render --join OUT.mp4 PART.mp4...\n"
@@ -279,9 +280,9 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
             haveSequence = true;
             continue;
         }
-        static const char* const withValue[] = {"--from",   "--to",      "--size",  "--out",
-                                                "--format", "--quality", "--jobs",  "--shard",
-                                                "--fps",    "--crf",     "--steps", "--antialias"};
+        static const char* const withValue[] = {"--from",    "--to",        "--size",    "--out", "--format",
+                                                "--quality", "--jobs",      "--shard",   "--fps", "--crf",
+                                                "--steps",   "--antialias", "--captions"};
         bool known = false;
         for (const char* name : withValue) {
             known = known || strcmp(argument, name) == 0;
@@ -323,6 +324,13 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
             options.firstStep = int(first);
             options.lastStep = int(last);
             stepsText = value;
+        } else if (strcmp(argument, "--captions") == 0) {
+            if (strcmp(value, "burn") != 0) {
+                error = given + ": the captions are burned into the pictures with --captions burn (a video "
+                                "carries them as a subtitle stream and a .vtt file in any case)";
+                return ParseResult::wrong;
+            }
+            options.burnCaptions = true;
         } else if (strcmp(argument, "--antialias") == 0) {
             long factor = parseWhole(value, mostAntialias);
             if (factor < 1) {

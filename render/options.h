@@ -35,6 +35,8 @@ struct RenderOptions {
     int antialias = 1;
     // A quick look: 640x360, no antialiasing, a fast low-quality encoding.
     bool preview = false;
+    // --captions burn: the cue of each frame drawn into its picture (see frame/captions.h).
+    bool burnCaptions = false;
 };
 
 enum class ParseResult {

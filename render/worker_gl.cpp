@@ -5,6 +5,7 @@
 #include "draw/backend.h"
 #include "draw/backend_gl.h"
 #include "frame/frame.h"
+#include "render/caption_burner.h"
 #include "render/offscreen.h"
 #include "render/output.h"
 #include "render/state_keeper.h"
@@ -67,6 +68,14 @@ int renderFrames(const RenderOptions& options, const WorkerTask& task, WorkerCha
         return environmentStatus;
     }
 
+    CaptionBurner captions;
+    if (!captions.begin(options, error)) {
+        channel.fail(environmentStatus, error);
+        output->abort();
+        closeContext();
+        return environmentStatus;
+    }
+
     // The set-up draws, as in the program (an orthographic one rebuilds the projection, at the
     // program's size); the picture's size is put back after it.
     startSequence(options.sequence);
@@ -93,7 +102,9 @@ int renderFrames(const RenderOptions& options, const WorkerTask& task, WorkerCha
             status = environmentStatus;
             break;
         }
-        if (!output->write(frame, pixels.data(), error)) {
+        // The caption goes on the picture at its final size, last before it is written.
+        if (!captions.burn(frame, pixels.data(), width, height, error) ||
+            !output->write(frame, pixels.data(), error)) {
             status = environmentStatus;
             break;
         }

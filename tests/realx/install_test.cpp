@@ -72,6 +72,7 @@ TEST_F(InstalledProgram, CmakeInstallIntoAPrefixRunsFromAnyFolder) {
         EXPECT_TRUE(std::filesystem::exists(prefix + "/share/man/man1/" + program + ".1.gz")) << program;
     }
     EXPECT_TRUE(holdsGlyphFiles(prefix + "/share/quarnel/Data"));
+    EXPECT_TRUE(std::filesystem::exists(prefix + "/share/quarnel/Data/words/en.txt"));
     EXPECT_TRUE(std::filesystem::exists(prefix + "/share/applications/quarnel.desktop"));
     EXPECT_TRUE(std::filesystem::exists(prefix + "/share/icons/hicolor/scalable/apps/quarnel.svg"));
 
@@ -125,12 +126,15 @@ TEST_F(InstalledProgram, DebianPackageUnpackedIntoAThrowawayRootRuns) {
     for (int code = 0; code < 256; code++) {
         expected.push_back("." + glyphFileName("/usr/share/quarnel/Data", code));
     }
+    expected.push_back("./usr/share/quarnel/Data/words/en.txt");
     for (const std::string& path : expected) {
         EXPECT_NE(listing.find(" " + path + "\n"), std::string::npos) << path;
     }
 
     std::string fields = runProgram({"dpkg-deb", "--field", package, "Depends", "Suggests"}, "", "", status);
     EXPECT_NE(fields.find("imagemagick"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("fonts-dejavu-core"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("libfreetype6"), std::string::npos) << fields;
     EXPECT_NE(fields.find("libx11-6"), std::string::npos) << fields;
     EXPECT_NE(fields.find("libxxf86vm1"), std::string::npos) << fields;
     EXPECT_NE(fields.find("Suggests: ffmpeg"), std::string::npos) << fields;
@@ -142,6 +146,10 @@ TEST_F(InstalledProgram, DebianPackageUnpackedIntoAThrowawayRootRuns) {
     out = runProgram({root + "/usr/bin/quarnel-sim", "8"}, "", "/", status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("frames=432 done=1\n"), std::string::npos) << out;
+    // The installed words, found from the executable's own folder.
+    out = runProgram({root + "/usr/bin/quarnel-sim", "8", "--chapters"}, "", "/", status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("\nStep 2: "), std::string::npos) << out;
 
     expectANormalRunFromAnEmptyFolder(root + "/usr/bin/quarnel", root + "/usr");
 }

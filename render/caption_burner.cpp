@@ -1,0 +1,32 @@
+// The burned captions: cues looked up by frame, a box made when the cue or the size changes.
+#include "render/caption_burner.h"
+
+bool CaptionBurner::begin(const RenderOptions& options, std::string& error) {
+    on = options.burnCaptions;
+    if (!on) {
+        return true;
+    }
+    RunWords run;
+    if (!loadRunWords(options.sequence, options.fps, run, error) || !captionFontsLoad(error)) {
+        return false;
+    }
+    cues = run.cues;
+    return true;
+}
+
+bool CaptionBurner::burn(long frame, unsigned char* rgb, int width, int height, std::string& error) {
+    const CaptionCue* cue = on ? cueAt(cues, frame) : nullptr;
+    if (cue == nullptr) {
+        return true;
+    }
+    if (cue != drawn || width != drawnWidth || height != drawnHeight) {
+        if (!makeCaptionPicture(cue->lines, 0, width, height, picture, error)) {
+            return false;
+        }
+        drawn = cue;
+        drawnWidth = width;
+        drawnHeight = height;
+    }
+    burnCaption(rgb, width, height, true, picture);
+    return true;
+}

@@ -1,0 +1,150 @@
+// Burned captions: the box drawn with the caption font, sized by the picture's height, laid
+// over the pixels; and quarnel-render --captions burn, which changes the pictures inside the box
+// alone and nothing without a cue.
+#include "tests/unit/render_support.h"
+
+#include "render/video_tool.h"
+#include "text/caption_picture.h"
+
+#include <cstdlib> // Required for: abs
+
+using namespace render_support;
+
+namespace {
+
+CaptionPicture pictureOf(const std::vector<std::string>& lines, int width, int height, int titleLines = 0) {
+    CaptionPicture picture;
+    std::string error;
+    EXPECT_TRUE(makeCaptionPicture(lines, titleLines, width, height, picture, error)) << error;
+    return picture;
+}
+
+// The box's pixels lit by letters: those whose colour is more than the box's own (black).
+long letterPixels(const CaptionPicture& picture) {
+    long count = 0;
+    for (size_t i = 0; i < picture.rgba.size(); i += 4) {
+        count += picture.rgba[i] > 128 ? 1 : 0;
+    }
+    return count;
+}
+
+const std::vector<std::string> twoLines = {"The battery is on and", "charges run from its + side."};
+
+TEST(CaptionPicture, TheBoxGrowsWithThePictureHeightAndStaysCentredNearTheBottom) {
+    const CaptionPicture small = pictureOf(twoLines, 1280, 720);
+    const CaptionPicture large = pictureOf(twoLines, 3840, 2160);
+    for (const auto& [picture, width, height] :
+         {std::make_tuple(&small, 1280, 720), std::make_tuple(&large, 3840, 2160)}) {
+        SCOPED_TRACE(height);
+        EXPECT_EQ(picture->rgba.size(), size_t(picture->width) * size_t(picture->height) * 4);
+        EXPECT_LE(std::abs(2 * picture->x + picture->width - width), 1);
+        EXPECT_GT(picture->y, height / 2);
+        EXPECT_LT(picture->y + picture->height, height);
+        EXPECT_GT(letterPixels(*picture), 0);
+    }
+    // Three times the height, three times the letters' size (to a pixel or two of rounding).
+    EXPECT_NEAR(double(large.height) / small.height, 3.0, 0.1);
+    EXPECT_NEAR(double(large.width) / small.width, 3.0, 0.1);
+    // Two lines of 32-pixel letters at 720 rows: about 90 rows of box.
+    EXPECT_GT(small.height, 70);
+    EXPECT_LT(small.height, 110);
+    // A narrow picture gets smaller letters, so that the widest line fits.
+    const CaptionPicture narrow = pictureOf(twoLines, 300, 720);
+    EXPECT_LE(narrow.width, 300);
+    EXPECT_LT(narrow.height, small.height);
+    EXPECT_GE(narrow.x, 0);
+}
+
+TEST(CaptionPicture, CharactersOutsideAsciiAreDrawnAsTheirOwnGlyphs) {
+    // "ü" is "u" with two dots above: more lit pixels, none of them a stand-in box; "€" is a
+    // glyph of the font, not the replacement for a missing one.
+    const long plain = letterPixels(pictureOf({"u"}, 1280, 720));
+    const long umlaut = letterPixels(pictureOf({"ü"}, 1280, 720));
+    EXPECT_GT(umlaut, plain);
+    EXPECT_LT(umlaut, plain * 2);
+    EXPECT_NE(letterPixels(pictureOf({"€"}, 1280, 720)),
+              letterPixels(pictureOf({"\xef\xbf\xbd"}, 1280, 720)));
+    // A title line is drawn in its own colour, light yellow.
+    const CaptionPicture titled = pictureOf({"Title", "Caption"}, 1280, 720, 1);
+    bool yellow = false;
+    for (size_t i = 0; i < titled.rgba.size(); i += 4) {
+        yellow = yellow || (titled.rgba[i] > 200 && titled.rgba[i + 2] < 150);
+    }
+    EXPECT_TRUE(yellow);
+}
+
+TEST(CaptionPicture, BurningChangesThePixelsUnderTheBoxAlone) {
+    const int width = 640, height = 360;
+    const CaptionPicture box = pictureOf({"Wires"}, width, height);
+    for (bool bottomRowFirst : {true, false}) {
+        SCOPED_TRACE(bottomRowFirst);
+        std::vector<unsigned char> rgb(size_t(width) * height * 3, 180);
+        burnCaption(rgb.data(), width, height, bottomRowFirst, box);
+        long inside = 0, dark = 0, light = 0;
+        for (int y = 0; y < height; y++) {
+            const int stored = bottomRowFirst ? height - 1 - y : y;
+            for (int x = 0; x < width; x++) {
+                const unsigned char value = rgb[(size_t(stored) * width + size_t(x)) * 3];
+                if (x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height) {
+                    inside++;
+                    dark += value < 60 ? 1 : 0;
+                    light += value > 240 ? 1 : 0;
+                } else {
+                    ASSERT_EQ(value, 180) << x << "," << y;
+                }
+            }
+        }
+        // Mostly the dark box, with white letters on it.
+        EXPECT_GT(dark, inside * 3 / 4);
+        EXPECT_GT(light, 0);
+    }
+}
+
+TEST(CaptionPicture, TheRendererBurnsTheCueIntoTheBottomAndNothingWithoutOne) {
+    RenderFolder folder;
+    int status = -1;
+    for (const char* out : {"plain", "burned"}) {
+        std::vector<std::string> arguments = {"8",       "--from", "100", "--to",    "101",   "--size",
+                                              "640x360", "--jobs", "1",   "--quiet", "--out", out};
+        if (std::string(out) == "burned") {
+            arguments.insert(arguments.end(), {"--captions", "burn"});
+        }
+        const std::string said = render(arguments, folder.path, status);
+        ASSERT_EQ(status, 0) << said;
+    }
+    const std::string plain = readFile(folder / "plain/frame_00100.png");
+    const std::string burned = readFile(folder / "burned/frame_00100.png");
+    ASSERT_FALSE(plain.empty());
+    EXPECT_NE(plain, burned);
+    // Decoded: the rows above the box are the picture's own.
+    const ToolRun decode = runTool({"ffmpeg", "-v", "error", "-i", folder / "plain/frame_00100.png", "-i",
+                                    folder / "burned/frame_00100.png", "-filter_complex",
+                                    "[0][1]blend=all_mode=difference,crop=640:250:0:0", "-f", "rawvideo",
+                                    "-pix_fmt", "gray", "-"});
+    ASSERT_TRUE(toolSucceeded(decode)) << decode.errors;
+    EXPECT_EQ(std::count(decode.output.begin(), decode.output.end(), '\0'), long(decode.output.size()));
+
+    // Sequence 13 has no script and no cues: the same pictures, and no error.
+    for (const char* out : {"plain13", "burned13"}) {
+        std::vector<std::string> arguments = {"13", "--size",  "160x90", "--jobs",
+                                              "1",  "--quiet", "--out",  out};
+        if (std::string(out) == "burned13") {
+            arguments.insert(arguments.end(), {"--captions", "burn"});
+        }
+        const std::string said = render(arguments, folder.path, status);
+        ASSERT_EQ(status, 0) << said;
+    }
+    EXPECT_TRUE(folderContents(folder / "plain13") == folderContents(folder / "burned13"));
+
+    // Any other kind is refused, with the line that says what there is.
+    const std::string said = render({"8", "--captions", "soft"}, folder.path, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(
+        said.rfind("quarnel-render: --captions \"soft\": the captions are burned into the pictures with "
+                   "--captions burn",
+                   0),
+        0u)
+        << said;
+}
+
+} // namespace

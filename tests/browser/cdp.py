@@ -63,8 +63,9 @@ class Browser:
         if os.geteuid() == 0:
             flags.append("--no-sandbox")
 
-        # The browser finds its ends of the pipes as descriptors 3 and 4; a shell puts them
-        # there (bash: it takes descriptors above 9), from numbers high enough that the moves cannot overwrite each other.
+        # The browser finds its ends of the pipes as descriptors 3 and 4; bash (which takes
+        # descriptors above 9) puts them there, from numbers high enough that the moves cannot
+        # overwrite each other.
         reading = fcntl.fcntl(to_browser_read, fcntl.F_DUPFD_CLOEXEC, 10)
         writing = fcntl.fcntl(from_browser_write, fcntl.F_DUPFD_CLOEXEC, 10)
         os.close(to_browser_read)
@@ -182,7 +183,7 @@ class Browser:
         for event in self.events:
             method, params = event["method"], event.get("params", {})
             if method == "Runtime.consoleAPICalled" and params.get("type") in ("error", "assert"):
-                texts = [str(argument.get("value", argument.get("description"))) for argument in params["args"]]
+                texts = [str(value.get("value", value.get("description"))) for value in params["args"]]
                 found.append("console error: " + " ".join(texts))
             elif method == "Runtime.exceptionThrown":
                 found.append("exception: " + params["exceptionDetails"].get("text", ""))
@@ -195,9 +196,8 @@ class Browser:
 
     def requests(self):
         """The URLs the page asked for since the last navigation."""
-        return [
-            event["params"]["request"]["url"] for event in self.events if event["method"] == "Network.requestWillBeSent"
-        ]
+        sent = [event for event in self.events if event["method"] == "Network.requestWillBeSent"]
+        return [event["params"]["request"]["url"] for event in sent]
 
     def close(self):
         try:

@@ -116,7 +116,7 @@ class LessonPageInBrowser(unittest.TestCase):
             entry = durations["video-%d" % number]
             self.assertIsNone(entry["error"])
             frames = self.timelines[number][1]
-            self.assertAlmostEqual(entry["duration"], frames / FPS, delta=0.5 / FPS, msg="sequence %d" % number)
+            self.assertAlmostEqual(entry["duration"], frames / FPS, delta=0.5 / FPS, msg=str(number))
 
     def test_tracks_hold_the_cues_of_the_tools_files(self):
         for number in SEQUENCES:
@@ -216,9 +216,11 @@ class LessonPageInBrowser(unittest.TestCase):
         self.browser.send("Emulation.setEmulatedMedia", {"media": "print"})
         try:
             shown = self.browser.evaluate(
-                """[Array.from(document.querySelectorAll('video')).every(v => getComputedStyle(v).display === 'none'),
-                    Array.from(document.querySelectorAll('.player img')).every(i => i.complete && i.naturalWidth > 0
-                      && getComputedStyle(i).display !== 'none' && i.alt.length > 0)]"""
+                """[Array.from(document.querySelectorAll('video')).every(video =>
+                      getComputedStyle(video).display === 'none'),
+                    Array.from(document.querySelectorAll('.player img')).every(picture =>
+                      picture.complete && picture.naturalWidth > 0 &&
+                      getComputedStyle(picture).display !== 'none' && picture.alt.length > 0)]"""
             )
             self.assertEqual(shown, [True, True], "the handout: posters instead of players")
             self.browser.screenshot(os.path.join(BUILD, "lesson-page-print.png"))

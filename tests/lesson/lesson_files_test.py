@@ -172,15 +172,20 @@ class LessonFiles(unittest.TestCase):
 
     def test_a_video_is_made_again_only_when_it_is_out_of_date(self):
         poster_frame = "--from 216 --to 216 "
+        smaller_crf = ["--size", "640x360", "--crf", "30"]
+
+        def remove_poster():
+            os.unlink(os.path.join(self.folder, "quarnel-8.jpg"))
+
         cases = [
             ("a new lesson", [], lambda: None, ["video", "poster"]),
             ("nothing changed", [], lambda: None, []),
             ("more workers", ["--jobs", "3"], lambda: None, []),
             ("another size", ["--size", "640x360"], lambda: None, ["video", "poster"]),
             ("the same size again", ["--size", "640x360"], lambda: None, []),
-            ("another encoding", ["--size", "640x360", "--crf", "30"], lambda: None, ["video"]),
-            ("the poster gone", ["--size", "640x360", "--crf", "30"], lambda: os.unlink(os.path.join(self.folder, "quarnel-8.jpg")), ["poster"]),
-            ("the words newer", ["--size", "640x360", "--crf", "30"], lambda: os.utime(self.words), ["video", "poster"]),
+            ("another encoding", smaller_crf, lambda: None, ["video"]),
+            ("the poster gone", smaller_crf, remove_poster, ["poster"]),
+            ("the words newer", smaller_crf, lambda: os.utime(self.words), ["video", "poster"]),
         ]
         for name, options, change, expected in cases:
             with self.subTest(name):
@@ -269,7 +274,13 @@ class PageText(unittest.TestCase):
             ("Übung 1.mp4", "%C3%9Cbung%201.mp4"),
         ]:
             self.assertEqual(page.url(name), address)
-        for seconds, clock, length in [(0, "0:00", "0:01"), (1.0333, "0:01", "0:01"), (59.99, "0:59", "0:59"), (61.5, "1:01", "1:01"), (3600, "60:00", "60:00")]:
+        for seconds, clock, length in [
+            (0, "0:00", "0:01"),
+            (1.0333, "0:01", "0:01"),
+            (59.99, "0:59", "0:59"),
+            (61.5, "1:01", "1:01"),
+            (3600, "60:00", "60:00"),
+        ]:
             self.assertEqual((page.clock(seconds), page.length(seconds)), (clock, length))
 
 

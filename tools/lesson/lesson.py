@@ -37,9 +37,9 @@ POSTER_FRAMES = {2: 3780, 3: 490, 12: 1200}
 
 # Names this program writes into the folder: what an older lesson left under one of these and
 # the new page does not use is stale. Other files of the folder are the user's and stay.
-OWN_NAMES = re.compile(r"^(index\.html|quarnel-\d+(\.chapters)?\.vtt|quarnel-\d+\.(mp4|webm|jpg|png)|\.lesson-made)$")
+OWN_NAMES = re.compile(r"^(index\.html|\.lesson-made|quarnel-\d+(\.mp4|\.jpg|\.vtt|\.chapters\.vtt))$")
 TEMPORARY_PREFIX = ".lesson-tmp-"
-# Which options each video was made with, so that a video made otherwise is made again.
+# How each video and poster was made (options, frame), so that one made otherwise is made again.
 MADE_RECORD = ".lesson-made"
 
 
@@ -89,7 +89,7 @@ def read_words(path):
 
 def run_tool(command, cwd):
     """A tool's standard output, or None when it fails (the tool then says why on stderr)."""
-    result = subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    result = subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, text=True)
     if result.returncode != 0:
         return None
     return result.stdout
@@ -100,7 +100,8 @@ def read_timeline(simulator, checkout, number):
     output = run_tool([simulator, str(number), "--timeline"], checkout)
     if output is None:
         raise LessonError("%s %d --timeline failed" % (simulator, number))
-    steps = [tuple(int(x) for x in m.groups()) for m in re.finditer(r"^step (\d+) (\d+) (\d+)$", output, re.M)]
+    lines = re.finditer(r"^step (\d+) (\d+) (\d+)$", output, re.M)
+    steps = [tuple(int(number) for number in line.groups()) for line in lines]
     ran = re.search(r"^frames=(\d+) done=1$", output, re.M)
     if not steps or not ran:
         raise LessonError("sequence %d has no step timeline (it does not end by itself)" % number)
@@ -148,9 +149,9 @@ class Lesson:
         self.folder = folder
         self.render_options = render_options
         self.fps = 30
-        for index, option in enumerate(render_options):
-            if option == "--fps" and index + 1 < len(render_options):
-                self.fps = int(render_options[index + 1])
+        for group in option_groups(render_options):
+            if group[0] == "--fps":
+                self.fps = int(group[1])
         self.words_path = words_path or os.path.join(checkout, "Data", "words", "en.txt")
         self.words = read_words(self.words_path)
         self.made = self.read_made()
@@ -169,7 +170,8 @@ class Lesson:
 
     def options_line(self):
         """The options that shape the video (not how many workers make it, nor what they print)."""
-        return " ".join(" ".join(group) for group in option_groups(self.render_options) if group[0] not in ("--jobs", "--quiet"))
+        groups = option_groups(self.render_options)
+        return " ".join(" ".join(group) for group in groups if group[0] not in ("--jobs", "--quiet"))
 
     def out_of_date(self, name, how):
         """A file is made again when missing, older than the build or the words, or made otherwise."""
@@ -187,7 +189,8 @@ class Lesson:
         return " ".join(["frame %d" % frame] + self.picture_options())
 
     def picture_options(self):
-        return [part for group in option_groups(self.render_options) if group[0] in PICTURE_OPTIONS for part in group]
+        groups = option_groups(self.render_options)
+        return [part for group in groups if group[0] in PICTURE_OPTIONS for part in group]
 
     def make_video(self, number, name):
         if shutil.which("ffmpeg") is None:
@@ -219,7 +222,7 @@ class Lesson:
             status = subprocess.run(command, cwd=self.checkout).returncode
             picture = os.path.join(scratch, "frame_%05d.jpg" % frame)
             if status != 0 or not os.path.exists(picture):
-                raise LessonError("sequence %d: the poster picture (frame %d) could not be made" % (number, frame))
+                raise LessonError("sequence %d: the poster (frame %d) could not be made" % (number, frame))
             os.replace(picture, os.path.join(self.folder, name))
             self.record(name, self.poster_line(frame))
         finally:
@@ -314,7 +317,7 @@ def parse_arguments(arguments):
         "--jobs N or --crf N.",
     )
     parser.add_argument("sequences", nargs="*", metavar="SEQUENCE", help="1 to 12, or all (default: all)")
-    parser.add_argument("--out", default="lesson", metavar="FOLDER", help="the lesson's folder (default ./lesson)")
+    parser.add_argument("--out", default="lesson", metavar="FOLDER", help="the folder (default ./lesson)")
     # For tests: the build to take the tools from, and a words file of their own.
     parser.add_argument("--build", metavar="FOLDER", help=argparse.SUPPRESS)
     parser.add_argument("--words", metavar="FILE", help=argparse.SUPPRESS)
@@ -349,8 +352,8 @@ def parse_arguments(arguments):
             parser.error("a sequence is 1 to 12 or all, not %r" % word)
     own.numbers = sorted(set(numbers))
     own.render_options = render_options
-    for index, option in enumerate(render_options):
-        if option == "--fps" and not (index + 1 < len(render_options) and render_options[index + 1].isdigit()):
+    for group in option_groups(render_options):
+        if group[0] == "--fps" and not group[1].isdigit():
             parser.error("--fps needs a whole number")
     return own
 
@@ -373,6 +376,9 @@ def main(arguments):
     except OSError as error:
         print("%s: %s: %s" % (PROGRAM, error.filename or folder, error.strerror), file=sys.stderr)
         return 2
+    except KeyboardInterrupt:
+        # The render has stopped its workers and removed its temporaries; so have these files.
+        return 130
     seconds = sum(sequence.frames / sequence.fps for sequence in sequences)
     steps = sum(len(sequence.steps) for sequence in sequences)
     print(

@@ -113,19 +113,25 @@ a:focus-visible, video:focus-visible { outline: 3px solid var(--focus); outline-
 .facts { color: var(--muted); font-size: .95rem; }
 .body { display: grid; gap: 1.25rem 2.5rem; margin-top: 1rem; }
 .player { margin: 0; }
-.player video, .player img { display: block; width: 100%; height: auto; aspect-ratio: 16 / 9; background: #000; }
+.player video, .player img {
+  display: block; width: 100%; height: auto; aspect-ratio: 16 / 9; background: #000;
+}
 .player img { display: none; }
 .player figcaption { font-size: .9rem; color: var(--muted); margin-top: .4rem; }
 .steps ol { list-style: none; margin: 0; padding: 0; }
-.steps li { padding: .45rem .75rem .5rem; border-left: 4px solid transparent; border-radius: 0 .35rem .35rem 0; }
+.steps li {
+  padding: .45rem .75rem .5rem; border-left: 4px solid transparent; border-radius: 0 .35rem .35rem 0;
+}
 .steps li + li { border-top: 1px solid var(--rule); }
 .steps li.current { border-left-color: var(--accent); background: var(--panel); }
 .steps a { display: flex; gap: .75rem; align-items: baseline; text-decoration: none; font-weight: 600; }
 .steps a:hover .title, .steps a:focus .title { text-decoration: underline; }
 .steps .time { flex: none; min-width: 3.1rem; color: var(--muted); font-weight: 400;
   font-variant-numeric: tabular-nums; }
-.steps .k { display: block; font-size: .8rem; font-weight: 600; color: var(--muted); text-transform: uppercase;
-  letter-spacing: .05em; }
+.steps .k {
+  display: block; font-size: .8rem; font-weight: 600; color: var(--muted);
+  text-transform: uppercase; letter-spacing: .05em;
+}
 .steps .caption { margin: .15rem 0 0 3.85rem; }
 @media (min-width: 64rem) {
   .body { grid-template-columns: minmax(0, 3fr) minmax(20rem, 2fr); align-items: start; }
@@ -158,7 +164,8 @@ SCRIPT = """
 (function () {
   document.addEventListener('click', function (event) {
     var link = event.target.closest && event.target.closest('a[data-video]');
-    if (!link || event.button !== 0 || event.ctrlKey || event.metaKey || event.shiftKey || event.altKey) return;
+    if (!link || event.button !== 0) return;
+    if (event.ctrlKey || event.metaKey || event.shiftKey || event.altKey) return;
     var video = document.getElementById(link.getAttribute('data-video'));
     if (!video || video.error) return;
     event.preventDefault();
@@ -172,7 +179,8 @@ SCRIPT = """
     video.addEventListener('timeupdate', function () {
       var now = video.currentTime;
       Array.prototype.forEach.call(items, function (item) {
-        var inside = now >= Number(item.getAttribute('data-start')) && now < Number(item.getAttribute('data-end'));
+        var inside = now >= Number(item.getAttribute('data-start')) &&
+          now < Number(item.getAttribute('data-end'));
         item.classList.toggle('current', inside);
         if (inside) item.setAttribute('aria-current', 'step'); else item.removeAttribute('aria-current');
       });
@@ -190,7 +198,8 @@ def step_item(sequence, step, video_id):
         '<li data-video="%s" data-start="%r" data-end="%r">' % (video_id, start, end),
         '<a href="%s#t=%s" data-video="%s" data-time="%r">'
         % (url(sequence.video), "%.3f" % start, video_id, start)
-        + '<span class="time"><time datetime="%s">%s</time></span>' % (duration_attribute(start), clock(start))
+        + '<span class="time"><time datetime="%s">%s</time></span>'
+        % (duration_attribute(start), clock(start))
         + '<span class="title"><span class="k">Step %d</span> %s</span></a>'
         % (step.number, escape(title)),
     ]
@@ -216,14 +225,23 @@ def sequence_section(sequence):
     parts.append(
         '<p class="facts">Runs <time datetime="%s">%s</time> &middot; %d step%s &middot; '
         "%d frames at %d frames a second</p>"
-        % (duration_attribute(seconds), length(seconds), steps, "" if steps == 1 else "s", sequence.frames, sequence.fps)
+        % (
+            duration_attribute(seconds),
+            length(seconds),
+            steps,
+            "" if steps == 1 else "s",
+            sequence.frames,
+            sequence.fps,
+        )
     )
     # The tracks are inside the page as data: addresses of the files' WebVTT text: a browser
     # loads a track with the rules for other origins, and a page opened from file:// is an
     # origin of its own, so a track beside it would be refused.
     tracks = [
-        '<track kind="captions" src="%s" srclang="en" label="English">' % data_address(sequence.captions_text),
-        '<track kind="chapters" src="%s" srclang="en" label="Steps">' % data_address(sequence.chapters_text),
+        '<track kind="captions" src="%s" srclang="en" label="English">'
+        % data_address(sequence.captions_text),
+        '<track kind="chapters" src="%s" srclang="en" label="Steps">'
+        % data_address(sequence.chapters_text),
     ]
     poster_alt = "Frame %d of sequence %d%s" % (
         sequence.poster_frame,
@@ -270,7 +288,8 @@ def contents(sequences):
             % (sequence.anchor, escape(sequence.heading), length(seconds))
         )
     return (
-        '<nav class="contents" aria-labelledby="contents-title">\n<h2 id="contents-title">Contents</h2>\n<ol>\n'
+        '<nav class="contents" aria-labelledby="contents-title">\n'
+        '<h2 id="contents-title">Contents</h2>\n<ol>\n'
         + "\n".join(items)
         + "\n</ol>\n</nav>"
     )

@@ -253,7 +253,7 @@ class Lesson:
         frame = min(POSTER_FRAMES.get(number, frames // 2), frames)
         if self.out_of_date(poster, self.poster_line(frame)):
             self.make_poster(number, frame, poster)
-        # From a render that writes no captions beside the video, the simulator's.
+        # Gone from beside a video that was kept: the simulator's, the same cues from frame 1.
         if not os.path.exists(captions_path):
             self.track(number, "captions", captions)
         self.track(number, "chapters", chapters)

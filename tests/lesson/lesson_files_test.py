@@ -174,8 +174,8 @@ class LessonFiles(unittest.TestCase):
         poster_frame = "--from 216 --to 216 "
         smaller_crf = ["--size", "640x360", "--crf", "30"]
 
-        def remove_poster():
-            os.unlink(os.path.join(self.folder, "quarnel-8.jpg"))
+        def remove(name):
+            return lambda: os.unlink(os.path.join(self.folder, name))
 
         cases = [
             ("a new lesson", [], lambda: None, ["video", "poster"]),
@@ -184,7 +184,8 @@ class LessonFiles(unittest.TestCase):
             ("another size", ["--size", "640x360"], lambda: None, ["video", "poster"]),
             ("the same size again", ["--size", "640x360"], lambda: None, []),
             ("another encoding", smaller_crf, lambda: None, ["video"]),
-            ("the poster gone", smaller_crf, remove_poster, ["poster"]),
+            ("the poster gone", smaller_crf, remove("quarnel-8.jpg"), ["poster"]),
+            ("the captions gone", smaller_crf, remove("quarnel-8.vtt"), []),
             ("the words newer", smaller_crf, lambda: os.utime(self.words), ["video", "poster"]),
         ]
         for name, options, change, expected in cases:
@@ -194,6 +195,8 @@ class LessonFiles(unittest.TestCase):
                 self.assertEqual(result.returncode, 0, result.stderr)
                 calls = self.renders()
                 self.assertEqual([kind for kind, _ in calls], expected)
+                for extension in (".mp4", ".jpg", ".vtt", ".chapters.vtt"):
+                    self.assertTrue(os.path.exists(os.path.join(self.folder, "quarnel-8" + extension)))
                 for kind, call in calls:
                     # The poster at the video's size, of one telling frame.
                     if kind == "poster":

@@ -243,6 +243,38 @@ class LessonPageInBrowser(unittest.TestCase):
         self.assertEqual(headings[0].split(" ")[0], "H1")
         self.assertIn("H2 Contents", headings)
 
+    def test_without_script_a_step_link_opens_the_video_at_the_step(self):
+        number = 8
+        first = self.timelines[number][0][1][1]
+        self.browser.resize(1280, 800)
+        self.browser.evaluate(
+            "document.querySelectorAll('#sequence-%d li[data-video] a')[1].scrollIntoView({block: 'center'})"
+            % number
+        )
+        box = self.browser.evaluate(
+            """(() => { const r = document.querySelectorAll('#sequence-%d li[data-video] a')[1]
+                 .getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()"""
+            % number
+        )
+        self.browser.send("Emulation.setScriptExecutionDisabled", {"value": True})
+        try:
+            # The page as it is, scrolled where it was, but its script off: a click is a plain link.
+            self.browser.send("Page.reload")
+            self.browser.wait_for_event("Page.loadEventFired")
+            for kind in ("mousePressed", "mouseReleased"):
+                self.browser.send(
+                    "Input.dispatchMouseEvent",
+                    {"type": kind, "x": box[0], "y": box[1], "button": "left", "clickCount": 1},
+                )
+            frame = self.browser.wait_for_event("Page.frameNavigated")["frame"]
+            address = frame["url"] + frame.get("urlFragment", "")
+            self.assertEqual(
+                address, pathlib.Path(FOLDER, "quarnel-%d.mp4" % number).as_uri() + "#t=%.3f" % ((first - 1) / FPS)
+            )
+        finally:
+            self.browser.send("Emulation.setScriptExecutionDisabled", {"value": False})
+            self.browser.navigate(self.url)
+
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -1,8 +1,9 @@
-// The keyboard: pause, camera moves and turns, window switch, snapshot, quit.
+// The keyboard: pause, camera moves and turns, window switch, snapshot, captions, quit.
 #include "app/keyboard.h"
 
 #include "app/window.h"
 #include "capture/screenshot.h"
+#include "frame/live_captions.h"
 #include "scene/scene.h"
 
 #include <X11/keysym.h> // Required for: key symbols
@@ -71,6 +72,9 @@ void keyPressed(unsigned long key) {
         break;
     case XK_F1:
         switchWindowAndFullScreen();
+        break;
+    case XK_c:
+        toggleLiveCaptions();
         break;
     case XK_F2:
         // The picture writer reports for itself; its result changes nothing here.

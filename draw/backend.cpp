@@ -5,6 +5,7 @@ namespace {
 
 NullBackend nullBackend;
 DrawBackend* current = &nullBackend;
+unsigned sceneWidth = 0, sceneHeight = 0; // what resizeGLScene was given last
 
 } // namespace
 
@@ -17,5 +18,12 @@ void setDrawBackend(DrawBackend* backend) {
 }
 
 void resizeGLScene(unsigned width, unsigned height) {
+    sceneWidth = width;
+    sceneHeight = height;
     gfx().resize(width, height, scene.enableOrtho);
+}
+
+void lastSceneSize(unsigned& width, unsigned& height) {
+    width = sceneWidth;
+    height = sceneHeight;
 }

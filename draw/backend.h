@@ -52,6 +52,13 @@ class DrawBackend {
     // Reads the viewport's pixels: width x height x 3 bytes, red-green-blue, bottom row first.
     // False when there is nothing to read.
     virtual bool readPixels(int& width, int& height, std::vector<unsigned char>& rgb) = 0;
+
+    // Lays a picture over what the frame has drawn: width x height premultiplied red-green-blue-
+    // alpha pixels, rows top first, its top left corner at column x and row y counted from the
+    // viewport's top; a pixel p under (r, g, b, a) becomes (r, g, b) + p * (1 - a). The live
+    // window's caption, after the scene and before the frame end. Nothing where nothing is drawn.
+    virtual void overlay(int /*x*/, int /*y*/, int /*width*/, int /*height*/, const unsigned char* /*rgba*/) {
+    }
 };
 
 // A back end that draws nothing: the simulator's, and a base for test back ends that change only
@@ -83,3 +90,5 @@ void setDrawBackend(DrawBackend* backend);
 
 // Viewport and projection for the given window size, with `enableOrtho` as it stands.
 void resizeGLScene(unsigned width, unsigned height);
+// The size resizeGLScene was given last (0 x 0 before the first call).
+void lastSceneSize(unsigned& width, unsigned& height);

@@ -34,3 +34,7 @@ void glSetView(unsigned width, unsigned height, int ortho);
 
 // Reads the viewport's pixels (DrawBackend::readPixels) from the framebuffer bound for reading.
 bool glReadViewport(int& width, int& height, std::vector<unsigned char>& rgb);
+
+// Blends a premultiplied picture over the viewport (DrawBackend::overlay), leaving every other
+// state as it found it.
+void glDrawOverlay(int x, int y, int width, int height, const unsigned char* rgba);

@@ -1,7 +1,8 @@
 // The OpenGL state both back ends set.
 #include "draw/gl_state.h"
 
-#include <GL/gl.h>  // Required for: fixed-function OpenGL
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>  // Required for: fixed-function OpenGL, glWindowPos2i
 #include <GL/glu.h> // Required for: gluPerspective
 #include <cstddef>  // Required for: size_t
 
@@ -103,6 +104,29 @@ void glSetView(unsigned width, unsigned height, int ortho) {
         glOrtho(-4, 4, -4, 4, 5, 100);
     }
     glMatrixMode(GL_MODELVIEW);
+}
+
+void glDrawOverlay(int x, int y, int width, int height, const unsigned char* rgba) {
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_PIXEL_MODE_BIT | GL_CURRENT_BIT);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    // The picture's own pixels, blended as burnCaption blends them: no depth, light or texture.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    // Rows top first: drawn downwards from the picture's top edge.
+    glPixelZoom(1.0f, -1.0f);
+    glWindowPos2i(viewport[0] + x, viewport[1] + viewport[3] - y);
+    glDrawPixels(width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glPopClientAttrib();
+    glPopAttrib();
 }
 
 bool glReadViewport(int& width, int& height, std::vector<unsigned char>& rgb) {

@@ -40,6 +40,9 @@ class GlBackend final : public DrawBackend {
     bool readPixels(int& width, int& height, std::vector<unsigned char>& rgb) override {
         return glReadViewport(width, height, rgb);
     }
+    void overlay(int x, int y, int width, int height, const unsigned char* rgba) override {
+        glDrawOverlay(x, y, width, height, rgba);
+    }
 };
 
 GlBackend immediateBackend;

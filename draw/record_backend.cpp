@@ -158,3 +158,7 @@ void RecordBackend::resize(unsigned width, unsigned height, int ortho) {
 bool RecordBackend::readPixels(int&, int&, std::vector<unsigned char>&) {
     return false;
 }
+
+void RecordBackend::overlay(int x, int y, int width, int height, const unsigned char*) {
+    note(DrawCall::Overlay).value = {double(x), double(y), double(width), double(height)};
+}

@@ -32,11 +32,12 @@ struct DrawCall {
         Cylinder,
         Magnet,
         Resize,
+        Overlay,
     };
     Kind kind;
     // Sphere: x y z radius; Cylinder: x1 y1 z1 x2 y2 z2 baseRadius topRadius;
     // Magnet: x y z halfLength bodyRadius angle; Translate: x y z; Rotate: angle x y z; LightColor: r g b a;
-    // Resize: width height.
+    // Resize: width height; Overlay: x y width height.
     std::array<double, 8> value{};
     // Sphere: slices stacks; Cylinder: slices caps; EnableLight/DisableLight: light; Resize: ortho.
     std::array<int, 2> count{};
@@ -71,6 +72,7 @@ class RecordBackend final : public DrawBackend {
     void magnet(float x, float y, float z, float halfLength, float bodyRadius, float angle) override;
     void resize(unsigned width, unsigned height, int ortho) override;
     bool readPixels(int& width, int& height, std::vector<unsigned char>& rgb) override;
+    void overlay(int x, int y, int width, int height, const unsigned char* rgba) override;
 
   private:
     std::vector<Matrix4> stack;

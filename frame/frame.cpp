@@ -5,6 +5,7 @@
 #include "draw/backend.h"
 #include "frame/charges.h"
 #include "frame/circuit.h"
+#include "frame/live_captions.h"
 #include "scene/scene.h"
 #include "sequences/sequences.h"
 
@@ -65,6 +66,9 @@ int drawGLScene() {
 
     // The selected sequence's step script.
     runSequenceScript(s.animation);
+
+    // The live captions (the C key), over the scene; off at start.
+    drawLiveCaption();
 
     // A frame the capture rule below takes is read now, before the swap: after it, the back
     // buffer holds what the platform leaves there (the frame before last where drivers flip).

@@ -197,6 +197,11 @@ class CachedGlBackend final : public DrawBackend {
         return glReadViewport(width, height, rgb);
     }
 
+    void overlay(int x, int y, int width, int height, const unsigned char* rgba) override {
+        forward();
+        glDrawOverlay(x, y, width, height, rgba);
+    }
+
     // --- The context ---
     void contextOpened() {
         forgetGlObjects();

@@ -1,0 +1,17 @@
+// The live window's captions: the C key shows and hides the current step's title and caption,
+// drawn as a burned caption is drawn (text/caption_picture.h), over the scene before the frame
+// ends. Off at start, so that every picture and line stays as it was.
+#pragma once
+
+// Switches the captions on or off and prints "Captions on" or "Captions off". The first time
+// they go on, the words file is read; a file or font that cannot be loaded is named in one more
+// line, and nothing is drawn.
+void toggleLiveCaptions();
+
+// While the captions are on: the title and caption of the sequence's current step, through the
+// drawing seam's overlay, sized for the scene's size (resizeGLScene). Nothing while they are
+// off, for a step without words, or on a back end that does not draw.
+void drawLiveCaption();
+
+// True while the captions are on.
+bool liveCaptionsShown();

@@ -1,0 +1,107 @@
+// The live captions against a real X server: the C key in the program, its line and the title
+// and caption over the scene; and the window's overlay set against the burned caption, pixel by
+// pixel, on both drawing paths.
+// GoogleTest first: Xlib's macros (None, Bool) would break its templates.
+#include <gtest/gtest.h>
+
+#include "tests/realx/capture_support.h"
+#include "tests/realx/window_fixture.h"
+
+#include "app/window.h"
+#include "draw/backend_gl.h"
+#include "text/caption_picture.h"
+
+#include <GL/gl.h>     // Required for: the clear colour of the overlay's ground
+#include <X11/Xutil.h> // Required for: XGetImage, XGetPixel
+#include <unistd.h>    // Required for: usleep
+
+using namespace capture_support;
+
+namespace {
+
+// The pixels of the screen's bottom third in the light yellow of a caption's title line, which
+// sequence 8's scene has nowhere.
+long titleColouredPixels(Display* display) {
+    const int width = DisplayWidth(display, DefaultScreen(display));
+    const int height = DisplayHeight(display, DefaultScreen(display));
+    XImage* image = XGetImage(display, DefaultRootWindow(display), 0, height * 2 / 3, unsigned(width),
+                              unsigned(height / 3), AllPlanes, ZPixmap);
+    long count = 0;
+    for (int y = 0; image != nullptr && y < height / 3; y++) {
+        for (int x = 0; x < width; x++) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            const int r = int(pixel >> 16 & 255), g = int(pixel >> 8 & 255), b = int(pixel & 255);
+            count += r > 235 && g > 200 && g < 245 && b > 90 && b < 150 ? 1 : 0;
+        }
+    }
+    if (image != nullptr) {
+        XDestroyImage(image);
+    }
+    return count;
+}
+
+TEST(LiveCaptions, TheCKeyShowsAndHidesTheStepsTitleAndCaptionAndSaysSo) {
+    REQUIRE_SERVER(server, display, sharedXvfb);
+    RunFolder folder;
+    ChildProgram child;
+    ASSERT_TRUE(child.start({program, "8", "0", "0"}, server->name(), folder.path));
+    ASSERT_TRUE(child.waitForOutput("Fonts OK.\n", 20)) << child.output();
+    usleep(500000);
+    // Off at start. Paused, so that the sequence stays on its step while the keys are sent.
+    ASSERT_TRUE(sendKeys(*server, {"space"}));
+    usleep(300000);
+    EXPECT_EQ(titleColouredPixels(display), 0);
+    ASSERT_TRUE(sendKeys(*server, {"c"}));
+    ASSERT_TRUE(child.waitForOutput("Captions on\n", 10)) << child.output();
+    usleep(800000);
+    EXPECT_GT(titleColouredPixels(display), 200);
+    ASSERT_TRUE(sendKeys(*server, {"c"}));
+    ASSERT_TRUE(child.waitForOutput("Captions off\n", 10)) << child.output();
+    usleep(800000);
+    EXPECT_EQ(titleColouredPixels(display), 0);
+    EXPECT_EQ(child.output().find("cannot be shown"), std::string::npos) << child.output();
+    sendKeys(*server, {"Escape"});
+    ASSERT_TRUE(child.wait(20)) << child.output();
+    EXPECT_EQ(child.exitStatus(), 0) << child.output();
+}
+
+class CaptionOverlay : public WindowTest {
+  protected:
+    CaptionOverlay() : WindowTest(640, 360) {}
+};
+
+// The window lays the box over its pixels as burnCaption lays it over a rendered picture: the
+// same pixels but for the GL's rounding of the blend.
+TEST_F(CaptionOverlay, TheWindowsOverlayIsTheBurnedCaption) {
+    openWindow();
+    CaptionPicture picture;
+    std::string error;
+    ASSERT_TRUE(makeCaptionPicture({"Über die Windungen", "à 17 caractères"}, 1, 640, 360, picture, error))
+        << error;
+    for (GlDrawPath path : {GlDrawPath::cached, GlDrawPath::immediate}) {
+        SCOPED_TRACE(path == GlDrawPath::cached ? "cached" : "immediate");
+        setGlDrawPath(path);
+        DrawBackend& gl = glDrawBackend();
+        setDrawBackend(&gl);
+        glClearColor(0.2f, 0.5f, 0.8f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        int width = 0, height = 0;
+        std::vector<unsigned char> ground, drawn;
+        ASSERT_TRUE(gl.readPixels(width, height, ground));
+        ASSERT_EQ(width, 640);
+        gl.overlay(picture.x, picture.y, picture.width, picture.height, picture.rgba.data());
+        ASSERT_TRUE(gl.readPixels(width, height, drawn));
+        std::vector<unsigned char> burned = ground;
+        burnCaption(burned.data(), width, height, true, picture);
+        int worst = 0;
+        long changed = 0;
+        for (size_t i = 0; i < drawn.size(); i++) {
+            worst = std::max(worst, std::abs(int(drawn[i]) - int(burned[i])));
+            changed += drawn[i] != ground[i] ? 1 : 0;
+        }
+        EXPECT_LE(worst, 2);
+        EXPECT_GT(changed, long(picture.width) * picture.height);
+    }
+}
+
+} // namespace

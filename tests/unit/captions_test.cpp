@@ -279,6 +279,15 @@ TEST(Words, TheEnglishFileFitsEveryScriptedSequencesTimeline) {
         steps += int(timeline.size());
         const std::vector<CaptionCue> cues = captionCues(timeline, words, sequence, 30);
         expectReadableCues(std::vector<CaptionCue>(cues.begin(), cues.end() - 1), timeline, 30);
+        // Every step's words begin within three seconds of the step (the README says about two).
+        for (const TimelineStep& step : timeline) {
+            for (const CaptionCue& cue : cues) {
+                if (cue.step == step.step) {
+                    EXPECT_LE(cue.first - step.first, 90) << "step " << step.step;
+                    break;
+                }
+            }
+        }
     }
     EXPECT_EQ(steps, 153);
     for (const auto& [sequence, text] : words.sequences) {

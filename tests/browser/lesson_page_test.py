@@ -268,9 +268,8 @@ class LessonPageInBrowser(unittest.TestCase):
                 )
             frame = self.browser.wait_for_event("Page.frameNavigated")["frame"]
             address = frame["url"] + frame.get("urlFragment", "")
-            self.assertEqual(
-                address, pathlib.Path(FOLDER, "quarnel-%d.mp4" % number).as_uri() + "#t=%.3f" % ((first - 1) / FPS)
-            )
+            video = pathlib.Path(FOLDER, "quarnel-%d.mp4" % number).as_uri()
+            self.assertEqual(address, video + "#t=%.3f" % ((first - 1) / FPS))
         finally:
             self.browser.send("Emulation.setScriptExecutionDisabled", {"value": False})
             self.browser.navigate(self.url)

@@ -32,6 +32,15 @@ void glSetLightColor(const ColorRGBA& color);
 // Viewport and projection for a window of this size (DrawBackend::resize).
 void glSetView(unsigned width, unsigned height, int ortho);
 
+// A part of the picture drawn on its own (a tile of a picture larger than the context): pixels
+// of the whole picture, rows counted from the bottom.
+struct ViewPart {
+    unsigned x, y, width, height;
+};
+// From now on glSetView gives the whole picture's view of `part` alone: the viewport the part's
+// size, the projection an off-centre part of the whole one. nullptr: the whole picture again.
+void glSetViewPart(const ViewPart* part);
+
 // Reads the viewport's pixels (DrawBackend::readPixels) from the framebuffer bound for reading.
 bool glReadViewport(int& width, int& height, std::vector<unsigned char>& rgb);
 

@@ -9,6 +9,9 @@
 namespace {
 
 void (*frameEndFunction)() = nullptr;
+// The part of the picture glSetView gives the view of, when one is set.
+bool viewPartSet = false;
+ViewPart viewPart{};
 
 } // namespace
 
@@ -90,13 +93,30 @@ void glSetLightColor(const ColorRGBA& color) {
     glLightfv(GL_LIGHT1, GL_SPECULAR, rgba);
 }
 
+void glSetViewPart(const ViewPart* part) {
+    viewPartSet = part != nullptr;
+    if (part != nullptr) {
+        viewPart = *part;
+    }
+}
+
 void glSetView(unsigned width, unsigned height, int ortho) {
     if (height == 0) {
         height = 1;
     }
-    glViewport(0, 0, GLsizei(width), GLsizei(height));
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
+    if (viewPartSet && width > 0) {
+        // The part's stretch of normalised device coordinates scaled and moved onto the whole of
+        // them, in front of the whole picture's projection.
+        const ViewPart& part = viewPart;
+        glViewport(0, 0, GLsizei(part.width), GLsizei(part.height));
+        glTranslated((double(width) - 2.0 * part.x - part.width) / part.width,
+                     (double(height) - 2.0 * part.y - part.height) / part.height, 0);
+        glScaled(double(width) / part.width, double(height) / part.height, 1);
+    } else {
+        glViewport(0, 0, GLsizei(width), GLsizei(height));
+    }
     gluPerspective(45.0, double(width) / double(height), double(0.1f), 100.0);
     // Multiplied onto the perspective matrix, not loaded instead of it: the sequences that use
     // the orthographic view set their cameras for this combined, mirrored projection.

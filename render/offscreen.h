@@ -12,7 +12,8 @@ enum class OffscreenFailure {
     tooLarge   // the picture is larger than the implementation allows
 };
 
-// Opens the context and makes it current. On failure: the reason as one line in `error`.
-OffscreenFailure openOffscreenContext(int width, int height, std::string& error);
+// Opens the context and makes it current. On failure: the reason as one line in `error`; when
+// the size is too large, `largest` (if given) receives the largest width and height there are.
+OffscreenFailure openOffscreenContext(int width, int height, std::string& error, int* largest = nullptr);
 // Releases the context and the display; nothing when none is open.
 void closeOffscreenContext();

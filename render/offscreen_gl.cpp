@@ -5,6 +5,7 @@
 #include <EGL/egl.h>    // Required for: the EGL calls
 #include <EGL/eglext.h> // Required for: EGL_PLATFORM_SURFACELESS_MESA
 #include <GL/gl.h>      // Required for: glGetIntegerv, glGetString
+#include <algorithm>    // Required for: min
 #include <vector>       // Required for: the config list
 
 namespace {
@@ -51,7 +52,7 @@ std::string eglFailure(const char* what) {
 
 } // namespace
 
-OffscreenFailure openOffscreenContext(int width, int height, std::string& error) {
+OffscreenFailure openOffscreenContext(int width, int height, std::string& error, int* largest) {
     display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY) {
         error = eglFailure("no surfaceless EGL display");
@@ -77,6 +78,10 @@ OffscreenFailure openOffscreenContext(int width, int height, std::string& error)
     const EGLint largestWidth = attribute(config, EGL_MAX_PBUFFER_WIDTH);
     const EGLint largestHeight = attribute(config, EGL_MAX_PBUFFER_HEIGHT);
     if (width > largestWidth || height > largestHeight) {
+        if (largest != nullptr) {
+            largest[0] = largestWidth;
+            largest[1] = largestHeight;
+        }
         error = "--size " + std::to_string(width) + "x" + std::to_string(height) +
                 " is larger than the OpenGL implementation allows (" + std::to_string(largestWidth) + "x" +
                 std::to_string(largestHeight) + ")";
@@ -107,6 +112,10 @@ OffscreenFailure openOffscreenContext(int width, int height, std::string& error)
     GLint viewport[2] = {0, 0};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
     if (width > viewport[0] || height > viewport[1]) {
+        if (largest != nullptr) {
+            largest[0] = std::min(viewport[0], largestWidth);
+            largest[1] = std::min(viewport[1], largestHeight);
+        }
         error = "--size " + std::to_string(width) + "x" + std::to_string(height) +
                 " is larger than the OpenGL implementation allows (" + std::to_string(viewport[0]) + "x" +
                 std::to_string(viewport[1]) + ")";

@@ -156,7 +156,8 @@ class LessonFiles(unittest.TestCase):
         # A new file under the name, not the old one written over.
         self.assertNotEqual(os.stat(os.path.join(self.folder, "index.html")).st_ino, old_page)
         with open(os.path.join(self.folder, ".lesson-made")) as file:
-            self.assertEqual(file.read(), "quarnel-8.jpg\tframe 216\nquarnel-8.mp4\t\n")
+            # Made with the default smoothing, which the record holds as an option given.
+            self.assertEqual(file.read(), "quarnel-8.jpg\tframe 216 --antialias 2\nquarnel-8.mp4\t--antialias 2\n")
         with open(os.path.join(self.folder, "notes.txt")) as file:
             self.assertEqual(file.read(), old["notes.txt"])
         # Every address of the page is a file of the folder, a place on the page or a track inside it.

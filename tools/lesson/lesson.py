@@ -147,6 +147,9 @@ class Lesson:
         self.render = os.path.join(build, "quarnel-render")
         self.simulator = os.path.join(build, "quarnel-sim")
         self.folder = folder
+        # Smooth edges unless asked otherwise: the setting the render's measurements favour.
+        if "--antialias" not in render_options and "--preview" not in render_options:
+            render_options = ["--antialias", "2"] + render_options
         self.render_options = render_options
         self.fps = 30
         for group in option_groups(render_options):

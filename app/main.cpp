@@ -7,8 +7,7 @@
 #include "frame/frame.h"
 #include "scene/exit_status.h"
 #include "scene/scene.h"
-#include "scene/start_values.h"
-#include "sequences/sequences.h"
+#include "sequences/runner.h"
 
 #include <cerrno>  // Required for: errno
 #include <climits> // Required for: INT_MIN, INT_MAX
@@ -98,20 +97,15 @@ int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IOLBF, 0);
     Scene& s = scene;
 
-    setProgramStartValues();
     if (argc < 4) {
         usage();
     }
     for (int i = 1; i < argc; i++) {
         printf("argv[%d] = %s\n", i, argv[i]);
     }
-    int sequence = parseInteger(argv[1]);
-    bool usageDue = sequence <= 0;
-    if (!usageDue) {
-        s.animation = sequence;
-    }
-    s.slowDownMS = parseInteger(argv[2]);
-    if (usageDue) {
+    const int sequence = parseInteger(argv[1]);
+    const int slowDownMS = parseInteger(argv[2]);
+    if (sequence <= 0) {
         usage();
     }
     GlDrawPath drawPath;
@@ -120,10 +114,9 @@ int main(int argc, char** argv) {
     }
     setGlDrawPath(drawPath);
 
-    s.startPicNumber = parseInteger(argv[3]);
-    if (s.startPicNumber == 0) {
-        s.startPicNumber = 1000000;
-    } else {
+    const int firstPicture = parseInteger(argv[3]);
+    prepareSequence(sequence, programStart(slowDownMS, firstPicture));
+    if (firstPicture != 0) {
         snprintf(s.SavePath, sizeof s.SavePath, "./picsequence_%d", s.animation);
         preparePictureFolder();
     }
@@ -131,7 +124,6 @@ int main(int argc, char** argv) {
 
     installSignalHandlers();
     setDrawBackend(&glDrawBackend());
-    s.done = 0;
     GLWin.fullScreen = 1;
     bool startupFailed = false;
     if (!createGLWindow("Electric field", 1920, 1080, GLWin.fullScreen)) {
@@ -140,7 +132,7 @@ int main(int argc, char** argv) {
     }
     // The set-up needs a rendering context (an orthographic set-up rebuilds the projection).
     if (GLWin.context != nullptr) {
-        runSequenceSetup(s.animation);
+        setUpSequence();
     }
 
     while (s.done == 0) {

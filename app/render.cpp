@@ -9,26 +9,15 @@
 #include "render/progress.h"
 #include "render/video_join.h"
 #include "render/worker.h"
+#include "sequences/runner.h"
 
-#include <climits>  // Required for: LONG_MAX
 #include <cstdio>   // Required for: fprintf
-#include <fcntl.h>  // Required for: open
-#include <unistd.h> // Required for: isatty, dup2, sysconf
+#include <unistd.h> // Required for: isatty, sysconf
 
 namespace {
 
 void say(const std::string& line) {
     fprintf(stderr, "quarnel-render: %s\n", line.c_str());
-}
-
-// The frame code's own log lines (step changes, corner counts) are the program's, not ours.
-void silenceStandardOutput() {
-    fflush(stdout);
-    int devNull = open("/dev/null", O_WRONLY);
-    if (devNull >= 0) {
-        dup2(devNull, STDOUT_FILENO);
-        close(devNull);
-    }
 }
 
 // quarnel-render --join OUT PART...: 0 joined, 1 refused (the parts do not fit), 2 ffmpeg failed.
@@ -74,19 +63,18 @@ int main(int argc, char** argv) {
         return environmentStatus;
     }
     setGlDrawPath(drawPath);
-    silenceStandardOutput();
+    // The frame code's own log lines (step changes, corner counts) are the program's, not ours:
+    // discarded in this process and in every worker.
+    const SequenceLog discarded(nullptr);
 
     // The range: a sequence ends by itself; --to past its end stops there; --steps takes the
-    // frames of its steps from the timeline. The common scene never ends.
+    // frames of its steps from the timeline. The common scene never ends. The one run of the whole
+    // sequence gives its steps too, for the range, every worker and the output.
+    std::vector<TimelineStep> steps;
     if (options.sequence <= 12) {
-        // Run one frame past --to: a sequence that stops before that limit ended by itself.
-        const bool whole =
-            options.firstStep > 0 || options.to < 0 || options.toText.find(':') != std::string::npos;
-        const long limit = whole ? -1 : options.to + 1;
-        long framesRun = 0;
-        const std::vector<TimelineStep> timeline = sequenceTimeline(options.sequence, limit, &framesRun);
-        const long end = limit < 0 || framesRun < limit ? framesRun : LONG_MAX;
-        if (!settleRange(options, timeline, end, error)) {
+        const UndrawnRun run = runSequenceUndrawn(options.sequence, renderStart(), -1);
+        steps = run.steps;
+        if (!settleRange(options, steps, run.frames, error)) {
             say(error);
             return wrongUsageStatus;
         }
@@ -97,11 +85,11 @@ int main(int argc, char** argv) {
 
     // Burned captions need their words and font; both are checked before any work.
     CaptionBurner captions;
-    if (!captions.begin(options, error)) {
+    if (!captions.begin(options, steps, error)) {
         say(error);
         return environmentStatus;
     }
-    std::unique_ptr<FrameOutput> output = makeFrameOutput(options);
+    std::unique_ptr<FrameOutput> output = makeFrameOutput(options, steps);
     if (!output->begin(first, last, options.width, options.height, error)) {
         say(error);
         return environmentStatus;
@@ -130,7 +118,9 @@ int main(int argc, char** argv) {
     Progress progress(long(wanted.size()), options.quiet, isatty(STDERR_FILENO) != 0);
     PoolOutcome outcome = runWorkers(
         tasks,
-        [&](const WorkerTask& task, WorkerChannel& channel) { return renderFrames(options, task, channel); },
+        [&](const WorkerTask& task, WorkerChannel& channel) {
+            return renderFrames(options, steps, task, channel);
+        },
         [&](long frame) { return !output->present(frame); }, [&](long done) { progress.update(done); });
 
     if (outcome.status == 0 && !output->finish(error)) {

@@ -2,11 +2,10 @@
 // printing what the program prints from the set-up on, the scene's state where asked, and the
 // step timeline; or, instead of all that, the run's captions or chapters as WebVTT.
 #include "frame/captions.h"
-#include "frame/frame.h"
-#include "frame/timeline.h"
 #include "scene/exit_status.h"
 #include "scene/scene.h"
 #include "scene/state_line.h"
+#include "sequences/runner.h"
 
 #include <algorithm> // Required for: max
 #include <cerrno>    // Required for: errno
@@ -45,7 +44,7 @@ long parseCount(const char* text) {
 int printWebvtt(int sequence, long frameLimit, bool chapters, int fps) {
     RunWords run;
     std::string error;
-    if (!loadRunWords(sequence, fps, run, error)) {
+    if (!loadRunWords(sequence, wholeSequenceTimeline(sequence), fps, run, error)) {
         fprintf(stderr, "quarnel-sim: %s\n", error.c_str());
         return environmentStatus;
     }
@@ -114,25 +113,15 @@ int main(int argc, char** argv) {
         frameLimit = reportAt.empty() ? 1 : std::max(1L, *reportAt.rbegin());
     }
 
-    // The program's own start: start values, capture off, window open (here: no window).
-    startSequenceUndrawn(int(sequence));
-    if (reportAt.count(0)) {
-        printStateLine(stdout, 0);
-    }
-
-    StepTimeline timeline;
-    long frames = 0;
-    while (scene.done == 0 && (frameLimit < 0 || frames < frameLimit)) {
-        timeline.frameBegins(frames + 1);
-        drawGLScene();
-        frames++;
-        if (reportAt.count(frames)) {
-            printStateLine(stdout, int(frames));
+    // The program's own start (start values, capture off, no window), then its frames.
+    const UndrawnRun run = runSequenceUndrawn(int(sequence), simulatorStart(), frameLimit, [&](long frame) {
+        if (reportAt.count(frame)) {
+            printStateLine(stdout, int(frame));
         }
-    }
+    });
     if (printSteps) {
-        printTimeline(stdout, timeline.steps());
+        printTimeline(stdout, run.steps);
     }
-    printf("frames=%ld done=%d\n", frames, scene.done != 0 ? 1 : 0);
+    printf("frames=%ld done=%d\n", run.frames, scene.done != 0 ? 1 : 0);
     return successStatus;
 }

@@ -26,12 +26,6 @@ struct ComparisonOptions {
     std::string saveFolder;
 };
 
-// The start values of a run of `sequence`, as the program sets them: no capture, no sleep.
-void prepareSequenceRun(int sequence);
-
-// The frames `sequence` runs before it ends by itself, counted with drawing off (at most `limit`).
-int sequenceLength(int sequence, int limit);
-
 // Sets `sequence` up on the current context, the window's, runs frames 1 to `frame` - 4 with
 // drawing off, then hands drawing back to the path in use with the light state those frames left:
 // the caller draws from frame `frame` - 3 on. Returns the frames run; fewer when the sequence ends.

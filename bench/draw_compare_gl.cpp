@@ -7,8 +7,7 @@
 #include "draw/backend_gl.h"
 #include "frame/frame.h"
 #include "scene/scene.h"
-#include "scene/start_values.h"
-#include "sequences/sequences.h"
+#include "sequences/runner.h"
 
 #include <algorithm> // Required for: max, min
 #include <cmath>     // Required for: log10, INFINITY
@@ -117,41 +116,17 @@ bool drawAndRead(DrawBackend& path, LightTracker& tracker, const Scene& saved, c
 
 } // namespace
 
-void prepareSequenceRun(int sequence) {
-    // An earlier sequence of the same process leaves nothing behind.
-    resetScene();
-    setProgramStartValues();
-    scene.animation = sequence;
-    scene.slowDownMS = 0;
-    scene.startPicNumber = 1000000;
-    scene.done = 0;
-}
-
-int sequenceLength(int sequence, int limit) {
-    DrawBackend& before = gfx();
-    NullBackend off;
-    setDrawBackend(&off);
-    prepareSequenceRun(sequence);
-    runSequenceSetup(sequence);
-    int frames = 0;
-    while (scene.done == 0 && frames < limit) {
-        drawGLScene();
-        frames++;
-    }
-    setDrawBackend(&before);
-    return frames;
-}
-
 int startSequenceBefore(int sequence, int frame) {
     DrawBackend& path = gfx();
     NullBackend off;
     LightTracker tracker;
     tracker.inner = &off;
     setDrawBackend(&tracker);
-    prepareSequenceRun(sequence);
+    // An earlier sequence of the same process leaves nothing behind.
+    prepareSequence(sequence, benchStart(true));
     // The projection a new window starts with: an earlier sequence may have left the orthographic one.
     resizeGLScene(GLWin.width, GLWin.height);
-    runSequenceSetup(sequence);
+    setUpSequence();
     int framesRun = 0;
     for (; framesRun < frame - 4 && scene.done == 0; framesRun++) {
         drawGLScene();
@@ -226,10 +201,11 @@ std::vector<FrameComparison> compareSequence(int sequence, const std::vector<int
     LightTracker tracker;
     tracker.inner = &cached;
     setDrawBackend(&tracker);
-    prepareSequenceRun(sequence);
+    // An earlier sequence of the same process leaves nothing behind.
+    prepareSequence(sequence, benchStart(true));
     // The projection a new window starts with: an earlier sequence may have left the orthographic one.
     resizeGLScene(GLWin.width, GLWin.height);
-    runSequenceSetup(sequence);
+    setUpSequence();
 
     // The scene is large: kept off the stack.
     std::unique_ptr<Scene> saved(new Scene);

@@ -14,8 +14,7 @@
 #include "frame/frame.h"
 #include "scene/exit_status.h"
 #include "scene/scene.h"
-#include "scene/start_values.h"
-#include "sequences/sequences.h"
+#include "sequences/runner.h"
 
 #include <GL/gl.h>        // Required for: glFinish, glGetString
 #include <chrono>         // Required for: steady_clock
@@ -83,11 +82,7 @@ class RawLines {
 void startValues(int sequence) {
     // Line by line, as quarnel writes its log.
     setvbuf(stdout, nullptr, _IOLBF, 0);
-    setProgramStartValues();
-    scene.animation = sequence;
-    scene.slowDownMS = 0;
-    scene.startPicNumber = 1000000;
-    scene.done = 0;
+    prepareSequence(sequence, benchStart(false));
 }
 
 // The window as main opens it: full screen at 1920x1080 with the OpenGL back end.
@@ -224,7 +219,7 @@ int runFrames(int sequence, int frames, bool drawing, bool capture, const char* 
     } else {
         setDrawBackend(nullptr);
     }
-    runSequenceSetup(sequence);
+    setUpSequence();
 
     const int warmUp = scene.firstStart;
     // The immediate path's figures carry its name; the cached path, the default, keeps the plain ones.
@@ -301,7 +296,7 @@ int runPicture(int sequence, int pictures, const char* results) {
         fail("no temporary picture folder");
     }
     openWindow(raw);
-    runSequenceSetup(sequence);
+    setUpSequence();
     const int warmUp = scene.firstStart;
     for (int frame = 0; frame < warmUp + pictures && scene.done == 0; frame++) {
         drainEvents();
@@ -383,7 +378,7 @@ int runFirstFrame(int sequence) {
     startValues(sequence);
     openWindow(unused);
     Clock::time_point windowOpen = Clock::now();
-    runSequenceSetup(sequence);
+    setUpSequence();
     Clock::time_point setupDone = Clock::now();
     drainEvents();
     drawGLScene();
@@ -474,7 +469,7 @@ int runCalls(int sequence, int frame, const char* results) {
     openWindow(raw);
     DrawBackend& drawing = gfx();
     NullBackend off;
-    runSequenceSetup(sequence);
+    setUpSequence();
     for (int done = 0; done < frame && scene.done == 0; done++) {
         setDrawBackend(done < frame - 3 ? static_cast<DrawBackend*>(&off) : &drawing);
         drawGLScene();
@@ -494,7 +489,7 @@ int runCompare(int frames, const char* results, const char* saveFolder, const st
     ComparisonOptions options;
     options.saveFolder = saveFolder;
     for (int sequence : sequences) {
-        const int length = sequenceLength(sequence, int(simulatorFrameLimit));
+        const int length = int(runSequenceUndrawn(sequence, benchStart(true), simulatorFrameLimit).frames);
         for (const FrameComparison& frame :
              compareSequence(sequence, spreadFrames(length, frames), options)) {
             raw.sample("compare_frame", sequence, frame.frame);

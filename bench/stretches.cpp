@@ -3,8 +3,8 @@
 
 #include "draw/backend.h"
 #include "frame/frame.h"
-#include "frame/timeline.h"
 #include "scene/scene.h"
+#include "sequences/runner.h"
 
 #include <algorithm> // Required for: max
 
@@ -60,7 +60,9 @@ Stretch longestStretch(const std::vector<bool>& flags, bool still, long from) {
 
 std::vector<bool> stillFrames(int sequence) {
     DrawBackend& before = gfx();
-    startSequenceUndrawn(sequence);
+    // The set-up with drawing off, as the simulator starts it; the frames through the recorder.
+    setDrawBackend(nullptr);
+    startSequence(sequence, simulatorStart());
     RecordBackend recorder;
     setDrawBackend(&recorder);
     std::vector<bool> flags;

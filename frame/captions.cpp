@@ -310,12 +310,13 @@ std::vector<std::string> wordsProblems(const Words& words, int sequence,
     return problems;
 }
 
-bool loadRunWords(int sequence, int fps, RunWords& run, std::string& error) {
+bool loadRunWords(int sequence, const std::vector<TimelineStep>& timeline, int fps, RunWords& run,
+                  std::string& error) {
     run = RunWords();
     if (!sequenceHasSteps(sequence)) {
         return true;
     }
-    run.timeline = sequenceTimeline(sequence, -1);
+    run.timeline = timeline;
     if (!loadWords(findWordsFile(wordsLanguage), run.words, error)) {
         return false;
     }

@@ -71,13 +71,14 @@ bool sequenceHasSteps(int sequence);
 std::vector<std::string> wordsProblems(const Words& words, int sequence,
                                        const std::vector<TimelineStep>& timeline);
 
-// What every output of a run takes: the whole timeline of `sequence` (run with drawing off, see
-// sequenceTimeline), the words of the words file, and the cues of the whole run at `fps`.
-// False with `error` when the sequence has steps and the words file cannot be read; a sequence
-// without steps gives no cues and needs no file.
+// What every output of a run takes: the whole timeline of `sequence` (`timeline`, the run's with
+// drawing off, which the sequence runner gives), the words of the words file, and the cues of the
+// whole run at `fps`. False with `error` when the sequence has steps and the words file cannot be
+// read; a sequence without steps gives no cues and needs no file.
 struct RunWords {
     std::vector<TimelineStep> timeline;
     Words words;
     std::vector<CaptionCue> cues;
 };
-bool loadRunWords(int sequence, int fps, RunWords& run, std::string& error);
+bool loadRunWords(int sequence, const std::vector<TimelineStep>& timeline, int fps, RunWords& run,
+                  std::string& error);

@@ -7,7 +7,6 @@
 #include "frame/circuit.h"
 #include "frame/live_captions.h"
 #include "scene/scene.h"
-#include "sequences/sequences.h"
 
 #include <unistd.h> // Required for: usleep
 
@@ -65,7 +64,9 @@ int drawGLScene() {
     drawRotorMagnets();
 
     // The selected sequence's step script.
-    runSequenceScript(s.animation);
+    if (s.stepScript != nullptr) {
+        s.stepScript();
+    }
 
     // The live captions (the C key), over the scene; off at start.
     drawLiveCaption();

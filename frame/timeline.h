@@ -1,5 +1,6 @@
 // The step timeline: which frames of a run belong to which step of the sequence's script, for the
-// simulator's --timeline lines and for the chapters of a rendered video.
+// simulator's --timeline lines and for the chapters of a rendered video. The runs that build it
+// are the sequence runner's (sequences/runner.h).
 #pragma once
 
 #include <cstdio> // Required for: FILE
@@ -24,17 +25,6 @@ class StepTimeline {
   private:
     std::vector<TimelineStep> ran;
 };
-
-// The program's start of sequence `sequence` with drawing off: load values, the start values main
-// writes, `animation`, and the set-up. What the set-up prints goes to standard output.
-void startSequenceUndrawn(int sequence);
-
-// The timeline of sequence `sequence` from its set-up to the frame on which it ends by itself, or
-// to `lastFrame` when that comes first (a negative `lastFrame`: no limit). Runs the sequence in
-// this process with drawing off; the scene and the back end in use are as they were afterwards,
-// and what the set-up and the frames print is discarded. `framesRun`, when given, receives the
-// number of frames run: the sequence's length when it ended by itself.
-std::vector<TimelineStep> sequenceTimeline(int sequence, long lastFrame, long* framesRun = nullptr);
 
 // One line "step K FIRST LAST" per step.
 void printTimeline(FILE* out, const std::vector<TimelineStep>& steps);

@@ -1,13 +1,14 @@
 // The burned captions: cues looked up by frame, a box made when the cue or the size changes.
 #include "render/caption_burner.h"
 
-bool CaptionBurner::begin(const RenderOptions& options, std::string& error) {
+bool CaptionBurner::begin(const RenderOptions& options, const std::vector<TimelineStep>& steps,
+                          std::string& error) {
     on = options.burnCaptions;
     if (!on) {
         return true;
     }
     RunWords run;
-    if (!loadRunWords(options.sequence, options.fps, run, error) || !captionFontsLoad(error)) {
+    if (!loadRunWords(options.sequence, steps, options.fps, run, error) || !captionFontsLoad(error)) {
         return false;
     }
     cues = run.cues;

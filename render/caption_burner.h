@@ -11,10 +11,10 @@
 
 class CaptionBurner {
   public:
-    // With options.burnCaptions: the cues of the sequence's whole run at options.fps, and the
-    // caption font. Call before the sequence is started (the timeline borrows the scene). False
-    // with `error` when the words or the font cannot be loaded; without the option, true.
-    bool begin(const RenderOptions& options, std::string& error);
+    // With options.burnCaptions: the cues of the sequence's whole run (`steps`, its timeline) at
+    // options.fps, and the caption font. False with `error` when the words or the font cannot be
+    // loaded; without the option, true.
+    bool begin(const RenderOptions& options, const std::vector<TimelineStep>& steps, std::string& error);
     // Draws the cue of `frame` into width x height RGB pixels, rows bottom first as they are read
     // back; the pixels stay as they are between cues and without the option.
     bool burn(long frame, unsigned char* rgb, int width, int height, std::string& error);

@@ -2,6 +2,7 @@
 // (numbered pictures here; any other kind plugs in behind the same calls).
 #pragma once
 
+#include "frame/timeline.h"
 #include "render/options.h"
 
 #include <memory>  // Required for: unique_ptr
@@ -44,5 +45,8 @@ void removeMadeFolders(std::vector<std::string>& made);
 // `shownName`: reason".
 bool folderTakesFiles(const std::string& folder, const std::string& shownName, std::string& error);
 
-// The output the options ask for: pictures, or a video when --out names one.
-std::unique_ptr<FrameOutput> makeFrameOutput(const RenderOptions& options);
+// The output the options ask for: pictures, or a video when --out names one. `steps`: the
+// sequence's whole step timeline, worked out once by the parent (a video's chapters and captions
+// come from it).
+std::unique_ptr<FrameOutput> makeFrameOutput(const RenderOptions& options,
+                                             const std::vector<TimelineStep>& steps);

@@ -148,9 +148,10 @@ bool folderTakesFiles(const std::string& folder, const std::string& shownName, s
     return true;
 }
 
-std::unique_ptr<FrameOutput> makeFrameOutput(const RenderOptions& options) {
+std::unique_ptr<FrameOutput> makeFrameOutput(const RenderOptions& options,
+                                             const std::vector<TimelineStep>& steps) {
     if (options.video) {
-        return makeVideoOutput(options);
+        return makeVideoOutput(options, steps);
     }
     return std::make_unique<PictureOutput>(options);
 }

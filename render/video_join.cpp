@@ -6,6 +6,7 @@
 #include "render/video_encoder.h"
 #include "render/video_metadata.h"
 #include "render/video_tool.h"
+#include "sequences/runner.h"
 
 #include <algorithm> // Required for: sort
 #include <cerrno>    // Required for: errno
@@ -329,7 +330,10 @@ JoinOutcome joinVideoParts(const std::string& out, const std::vector<std::string
     // taken from the parts: a cue across a part's end is one cue, shown once. A sequence without
     // a script has none, and then the file has no subtitle stream and no .vtt.
     RunWords run;
-    if (!loadRunWords(joined.sequence, joined.fps, run, error)) {
+    const std::vector<TimelineStep> timeline = segments != nullptr && segments->steps != nullptr
+                                                   ? *segments->steps
+                                                   : wholeSequenceTimeline(joined.sequence);
+    if (!loadRunWords(joined.sequence, timeline, joined.fps, run, error)) {
         error = "cannot join into " + out + ": " + error;
         return JoinOutcome::failed;
     }

@@ -2,6 +2,8 @@
 // each part carries, and ffmpeg's concat demuxer with stream copy.
 #pragma once
 
+#include "frame/timeline.h"
+
 #include <string> // Required for: paths, errors
 #include <vector> // Required for: the parts
 
@@ -16,6 +18,9 @@ enum class JoinOutcome {
 struct SegmentsRange {
     long first, last;
     long recordedFirst, recordedLast;
+    // The sequence's whole step timeline when the caller has worked it out; null: the join runs
+    // the sequence for it.
+    const std::vector<TimelineStep>* steps = nullptr;
 };
 
 // Joins `parts` (in any order) into `out`, which is written under a temporary name and renamed

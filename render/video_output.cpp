@@ -43,7 +43,8 @@ constexpr int previewCrf = 30;
 
 class VideoOutput final : public FrameOutput {
   public:
-    explicit VideoOutput(const RenderOptions& options) : options(options) {
+    VideoOutput(const RenderOptions& options, const std::vector<TimelineStep>& steps)
+        : options(options), steps(steps) {
         settings.container = videoContainerOf(options.folder);
         settings.crf = options.preview ? previewCrf : options.crf;
         settings.preview = options.preview;
@@ -72,7 +73,7 @@ class VideoOutput final : public FrameOutput {
             }
         }
         // The words of the chapters, and of the captions the join puts beside the frames.
-        if (!loadRunWords(options.sequence, options.fps, words, error)) {
+        if (!loadRunWords(options.sequence, steps, options.fps, words, error)) {
             return false;
         }
         const std::string folder = folderOf(out);
@@ -127,7 +128,7 @@ class VideoOutput final : public FrameOutput {
             }
             return encoder.finish(error);
         }
-        const SegmentsRange range = {first, last, options.from, options.to};
+        const SegmentsRange range = {first, last, options.from, options.to, &steps};
         const bool joined = joinVideoParts(options.folder, segments, error, &range) == JoinOutcome::joined;
         removeSegments();
         return joined;
@@ -180,7 +181,8 @@ class VideoOutput final : public FrameOutput {
     }
 
     RenderOptions options;
-    RunWords words; // the sequence's timeline and words
+    RunWords words;                  // the sequence's timeline and words
+    std::vector<TimelineStep> steps; // the sequence's whole timeline, the parent's
     VideoSettings settings;
     VideoEncoder encoder;
     std::vector<std::string> segments;    // the parent's: the workers' segments in frame order
@@ -197,6 +199,7 @@ std::string videoSegmentName(const std::string& out, long first, long last) {
            extensionOf(out);
 }
 
-std::unique_ptr<FrameOutput> makeVideoOutput(const RenderOptions& options) {
-    return std::make_unique<VideoOutput>(options);
+std::unique_ptr<FrameOutput> makeVideoOutput(const RenderOptions& options,
+                                             const std::vector<TimelineStep>& steps) {
+    return std::make_unique<VideoOutput>(options, steps);
 }

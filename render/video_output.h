@@ -4,8 +4,10 @@
 
 #include "render/output.h"
 
-// The video output for options whose --out names a .mp4 or .webm file.
-std::unique_ptr<FrameOutput> makeVideoOutput(const RenderOptions& options);
+// The video output for options whose --out names a .mp4 or .webm file; its chapters are the
+// steps of `steps` within each segment's frames.
+std::unique_ptr<FrameOutput> makeVideoOutput(const RenderOptions& options,
+                                             const std::vector<TimelineStep>& steps);
 
 // The hidden name of the segment of frames first to last of the video `out`, in its folder:
 // ".NAME.segment-FIRST-LAST.EXT".

@@ -2,17 +2,14 @@
 // before its part run with drawing off, then its part drawn, read back and handed to the output.
 #pragma once
 
+#include "frame/timeline.h"
 #include "render/options.h"
 #include "render/pool.h"
 #include "scene/exit_status.h"
 
-// Renders the frames of `task` that --resume does not skip. Returns the worker's exit status.
-int renderFrames(const RenderOptions& options, const WorkerTask& task, WorkerChannel& channel);
+#include <vector> // Required for: the steps
 
-// The program's own start of a sequence: load values, start values, capture off, set-up through
-// the back end in use.
-void startSequence(int sequence);
-
-// The frame on which the sequence ends by itself, counting from 1 as quarnel-sim does, run with
-// drawing off; `limit` when it has not ended by then.
-long sequenceEnd(int sequence, long limit);
+// Renders the frames of `task` that --resume does not skip. `steps`: the sequence's whole step
+// timeline, worked out once by the parent. Returns the worker's exit status.
+int renderFrames(const RenderOptions& options, const std::vector<TimelineStep>& steps, const WorkerTask& task,
+                 WorkerChannel& channel);

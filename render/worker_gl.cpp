@@ -11,6 +11,7 @@
 #include "render/output.h"
 #include "render/state_keeper.h"
 #include "scene/scene.h"
+#include "sequences/runner.h"
 #include "text/fonts.h"
 
 #include <GL/gl.h>   // Required for: glFlush
@@ -74,7 +75,8 @@ OffscreenFailure openForPicture(const RenderOptions& options, SupersamplePlan& p
 
 } // namespace
 
-int renderFrames(const RenderOptions& options, const WorkerTask& task, WorkerChannel& channel) {
+int renderFrames(const RenderOptions& options, const std::vector<TimelineStep>& steps, const WorkerTask& task,
+                 WorkerChannel& channel) {
     std::string error;
     SupersamplePlan plan;
     OffscreenFailure failure = openForPicture(options, plan, error);
@@ -100,7 +102,7 @@ int renderFrames(const RenderOptions& options, const WorkerTask& task, WorkerCha
         return environmentStatus;
     }
 
-    std::unique_ptr<FrameOutput> output = makeFrameOutput(options);
+    std::unique_ptr<FrameOutput> output = makeFrameOutput(options, steps);
     if (!output->begin(task.first, task.last, options.width, options.height, error)) {
         channel.fail(environmentStatus, error);
         closeContext();
@@ -108,7 +110,7 @@ int renderFrames(const RenderOptions& options, const WorkerTask& task, WorkerCha
     }
 
     CaptionBurner captions;
-    if (!captions.begin(options, error)) {
+    if (!captions.begin(options, steps, error)) {
         channel.fail(environmentStatus, error);
         output->abort();
         closeContext();
@@ -117,7 +119,7 @@ int renderFrames(const RenderOptions& options, const WorkerTask& task, WorkerCha
 
     // The set-up draws, as in the program (an orthographic one rebuilds the projection, at the
     // program's size); the picture's size is put back after it.
-    startSequence(options.sequence);
+    startSequence(options.sequence, renderStart());
     resizeGLScene(unsigned(plan.largeWidth), unsigned(plan.largeHeight));
 
     std::vector<unsigned char> pixels;

@@ -33,6 +33,9 @@ struct Scene {
     int animationPause = 0;  // flag: stops the step clock and the camera glide
     int slowDownMS = 0;      // sleep at the start of every frame, microseconds
     int done = 0;            // flag: the event loop ends and the program shuts down
+    // the selected sequence's step script, run at the end of every frame; the sequence runner
+    // sets it with the set-up, none before
+    void (*stepScript)() = nullptr;
 
     // --- Camera: a pose, translation then rotations about x, y, z (degrees) ---
     float translateX = 0, translateY = 0, translateZ = 0;

@@ -27,8 +27,6 @@ void runSequenceSetup(int animation) {
     }
 }
 
-void runSequenceScript(int animation) {
-    if (animation >= 1 && animation <= 12) {
-        sequences[animation - 1].script();
-    }
+SequenceScript sequenceScript(int animation) {
+    return animation >= 1 && animation <= 12 ? sequences[animation - 1].script : nullptr;
 }

@@ -4,5 +4,6 @@
 
 // Runs the set-up of sequence `animation`; nothing for a number outside 1 to 12.
 void runSequenceSetup(int animation);
-// Runs the step script of sequence `animation`; nothing for a number outside 1 to 12.
-void runSequenceScript(int animation);
+// The step script of sequence `animation`; null for a number outside 1 to 12.
+using SequenceScript = void (*)();
+SequenceScript sequenceScript(int animation);

@@ -9,7 +9,7 @@
 #include "frame/frame.h"
 #include "scene/scene.h"
 #include "scene/start_values.h"
-#include "sequences/sequences.h"
+#include "sequences/runner.h"
 
 #include <cmath> // Required for: tan
 
@@ -51,7 +51,7 @@ std::vector<DrawCall> lastFrameOfSequence8() {
     RecordBackend recorder;
     setDrawBackend(&recorder);
     scene.animation = 8;
-    runSequenceSetup(8);
+    setUpSequence();
     for (int frame = 1; frame < 432; frame++) {
         recorder.clear();
         drawGLScene();

@@ -9,7 +9,7 @@
 #include "frame/frame.h"
 #include "scene/scene.h"
 #include "scene/start_values.h"
-#include "sequences/sequences.h"
+#include "sequences/runner.h"
 
 #include <algorithm> // Required for: std::max
 #include <cmath>     // Required for: cos, sin
@@ -53,7 +53,7 @@ class Motion : public WindowTest {
             return;
         }
         testing::internal::CaptureStdout();
-        runSequenceSetup(5);
+        setUpSequence();
         testing::internal::GetCapturedStdout();
     }
 

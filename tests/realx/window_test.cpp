@@ -12,7 +12,7 @@
 #include "scene/scene.h"
 #include "scene/start_values.h"
 #include "scene/state_line.h"
-#include "sequences/sequences.h"
+#include "sequences/runner.h"
 
 #include <X11/extensions/XRes.h> // Required for: XResQueryClients
 #include <X11/keysym.h>          // Required for: XK_F1
@@ -131,7 +131,7 @@ TEST(Window, AHundredF1SwitchesHoldNothingMoreAndLeaveTheSceneAsWithoutThem) {
     startAsTheProgram(sequence);
     setDrawBackend(nullptr);
     testing::internal::CaptureStdout();
-    runSequenceSetup(sequence);
+    setUpSequence();
     for (int frame = 0; frame < frames; frame++) {
         drawGLScene();
     }
@@ -144,7 +144,7 @@ TEST(Window, AHundredF1SwitchesHoldNothingMoreAndLeaveTheSceneAsWithoutThem) {
     const int clientsBefore = serverClients(observer);
     testing::internal::CaptureStdout();
     ASSERT_EQ(createGLWindow("Electric field", 1920, 1080, GLWin.fullScreen), 1);
-    runSequenceSetup(sequence);
+    setUpSequence();
     int descriptorsSettled = 0, fewestDescriptors = 1 << 30, mostDescriptors = 0;
     int fewestClients = 1 << 30, mostClients = 0;
     long residentSettled = 0;

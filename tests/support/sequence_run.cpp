@@ -3,8 +3,7 @@
 #include "tests/support/sequence_run.h"
 
 #include "frame/frame.h"
-#include "scene/start_values.h"
-#include "sequences/sequences.h"
+#include "sequences/runner.h"
 #include "tests/support/child_program.h"
 
 #include <cstdlib> // Required for: strtof
@@ -68,12 +67,9 @@ float turned(float from, int frames, float speed) {
 }
 
 std::string startSequence(int sequence) {
-    resetScene();
-    setProgramStartValues();
-    scene.animation = sequence;
     setDrawBackend(nullptr);
     testing::internal::CaptureStdout();
-    runSequenceSetup(sequence);
+    startSequence(sequence, simulatorStart());
     return testing::internal::GetCapturedStdout();
 }
 

@@ -1,6 +1,7 @@
 // The words file's reader, the cues made from a timeline and its words, their WebVTT, and
 // quarnel-sim's --captions and --chapters.
 #include "frame/captions.h"
+#include "sequences/runner.h"
 #include "tests/support/child_program.h"
 
 #include <gtest/gtest.h>

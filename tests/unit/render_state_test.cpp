@@ -3,8 +3,8 @@
 #include "draw/record_backend.h"
 #include "frame/frame.h"
 #include "render/state_keeper.h"
-#include "render/worker.h"
 #include "scene/scene.h"
+#include "sequences/runner.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ std::vector<DrawCall> recordFrames(int sequence, int frames, bool throughKeeper)
     } else {
         setDrawBackend(&recorder);
     }
-    startSequence(sequence);
+    startSequence(sequence, renderStart());
     for (int frame = 0; frame < frames; frame++) {
         drawGLScene();
     }
@@ -57,7 +57,7 @@ TEST(StateKeeper, AfterFramesWithoutDrawingItReplaysTheLightsTheColourAndTheFram
     // Sequence 12 ends every frame with lights 0 to 2 off and light 1 green.
     StateKeeper keeper;
     setDrawBackend(&keeper);
-    startSequence(12);
+    startSequence(12, renderStart());
     for (int frame = 0; frame < 10; frame++) {
         drawGLScene();
     }

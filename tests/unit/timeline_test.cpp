@@ -1,7 +1,7 @@
 // The step timeline: quarnel-sim's --timeline lines against the step lengths the sequences are
 // written to, and the in-process timeline that a render reads its chapters from.
-#include "frame/timeline.h"
 #include "scene/scene.h"
+#include "sequences/runner.h"
 #include "tests/support/child_program.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +95,7 @@ TEST(Timeline, AShortenedRunEndsItsLastStepOnItsLastFrameAndListsNoStepItMovesTo
 }
 
 TEST(Timeline, InProcessTimelineMatchesTheSimulatorPrintsNothingAndLeavesTheSceneAsItWas) {
-    startSequenceUndrawn(3);
+    runSequenceUndrawn(3, simulatorStart(), 0);
     scene.animationFrames = 17;
     testing::internal::CaptureStdout();
     long framesRun = 0;

@@ -4,6 +4,7 @@
 #include "render/video_join.h"
 #include "render/video_metadata.h"
 #include "render/video_tool.h"
+#include "sequences/runner.h"
 #include "tests/support/child_program.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +137,7 @@ std::string fileText(const std::string& file) {
 void expectCaptionsOf(const std::string& video, const std::string& vtt, long first, long last) {
     RunWords run;
     std::string error;
-    ASSERT_TRUE(loadRunWords(8, 30, run, error)) << error;
+    ASSERT_TRUE(loadRunWords(8, wholeSequenceTimeline(8), 30, run, error)) << error;
     const std::string expected = webvttOfCues(cuesInRange(run.cues, first, last), first, 30);
     EXPECT_EQ(fileText(vtt), expected);
     const ToolRun stream =

@@ -19,6 +19,7 @@ namespace {
                     "       quarnel-bench sim SEQUENCE RESULTS\n"
                     "       quarnel-bench stretches SEQUENCE RESULTS\n"
                     "       quarnel-bench stretch SEQUENCE FIRST FRAMES NAME RESULTS\n"
+                    "       quarnel-bench pace SEQUENCE FPS RESULTS\n"
                     "       quarnel-bench calls SEQUENCE FRAME RESULTS\n"
                     "       quarnel-bench compare FRAMES RESULTS [SAVE_FOLDER] SEQUENCE...\n"
                     "       quarnel-bench report RAW CSV\n");
@@ -81,6 +82,9 @@ int main(int argc, char** argv) {
     if (strcmp(mode, "stretch") == 0 && argc == 7 && bench::findMeasurement(argv[5]) != nullptr) {
         return bench::runStretch(positiveArgument(argv[2]), positiveArgument(argv[3]),
                                  positiveArgument(argv[4]), argv[5], argv[6]);
+    }
+    if (strcmp(mode, "pace") == 0 && argc == 5) {
+        return bench::runPace(positiveArgument(argv[2]), positiveArgument(argv[3]), argv[4]);
     }
     if (strcmp(mode, "calls") == 0 && argc == 5) {
         return bench::runCalls(positiveArgument(argv[2]), positiveArgument(argv[3]), argv[4]);

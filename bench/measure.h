@@ -21,6 +21,10 @@ int runPicture(int sequence, int pictures, const char* results);
 int runStartup(int sequence, const char* results);
 // The child of runStartup: the program's start, one frame, its parts' times on standard output.
 int runFirstFrame(int sequence);
+// The live pace: the program itself (quarnel, beside this one) run with QUARNEL_FPS set over the
+// still and the moving stretch of `sequence`, its buffer swaps noted by a preloaded library; the
+// frames a second and the largest gap between two swaps over each stretch.
+int runPace(int sequence, int framesPerSecond, const char* results);
 // quarnel-sim over the whole sequence, frames a second.
 int runSimulator(int sequence, const char* results);
 // The longest still and the longest moving stretch of `sequence` after its first frames, found

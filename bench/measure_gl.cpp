@@ -17,10 +17,11 @@
 #include "sequences/runner.h"
 
 #include <GL/gl.h>        // Required for: glFinish, glGetString
+#include <algorithm>      // Required for: min, max
 #include <chrono>         // Required for: steady_clock
 #include <cmath>          // Required for: isfinite
 #include <cstdio>         // Required for: printf, fprintf, fopen
-#include <cstdlib>        // Required for: mkdtemp, exit
+#include <cstdlib>        // Required for: mkdtemp, mkstemp, setenv, exit
 #include <cstring>        // Required for: strncmp, strlen
 #include <filesystem>     // Required for: counting and removing the pictures
 #include <fstream>        // Required for: reading the raw file, writing the CSV file
@@ -28,7 +29,7 @@
 #include <string>         // Required for: lines and paths
 #include <sys/resource.h> // Required for: getrusage
 #include <sys/wait.h>     // Required for: waitpid
-#include <unistd.h>       // Required for: pipe, readlink, rmdir
+#include <unistd.h>       // Required for: pipe, readlink, rmdir, close
 
 extern char** environ;
 
@@ -389,6 +390,62 @@ int runFirstFrame(int sequence) {
            millisecondsBetween(windowOpen, setupDone), millisecondsBetween(setupDone, frameDone));
     fflush(stdout);
     killGLWindow();
+    return 0;
+}
+
+int runPace(int sequence, int framesPerSecond, const char* results) {
+    RawLines raw;
+    startValues(sequence);
+    const std::vector<bool> still = stillFrames(sequence);
+    const Stretch stills = longestStretch(still, true, 11);
+    const Stretch moves = longestStretch(still, false, 11);
+    // Five frames off each end of a stretch: an expose may add a frame at the start, and the pace
+    // settles over the first frames of a stretch.
+    const long margin = 5;
+    const long frames = std::min(long(still.size()),
+                                 std::max(stills.first + stills.frames, moves.first + moves.frames) + margin);
+
+    char clock[] = "/tmp/quarnel-bench-swaps-XXXXXX";
+    const int clockFile = mkstemp(clock);
+    if (clockFile < 0) {
+        fail("no temporary file for the swap clock");
+    }
+    close(clockFile);
+    // The child alone is preloaded and paced; this process has long been loaded.
+    setenv("LD_PRELOAD", besideThisProgram("libquarnel-swap-clock.so").c_str(), 1);
+    setenv("QUARNEL_SWAP_CLOCK", clock, 1);
+    setenv("QUARNEL_SWAP_CLOCK_FRAMES", std::to_string(frames).c_str(), 1);
+    setenv("QUARNEL_FPS", std::to_string(framesPerSecond).c_str(), 1);
+    Child child({besideThisProgram("quarnel"), std::to_string(sequence), "0", "0"});
+    unsetenv("LD_PRELOAD");
+    std::string line;
+    while (child.nextLine(line)) {
+        puts(line.c_str());
+    }
+    const bool exited = child.finish();
+    std::vector<long long> swaps;
+    std::ifstream in(clock);
+    for (long long at; in >> at;) {
+        swaps.push_back(at);
+    }
+    remove(clock);
+    if (!exited || long(swaps.size()) < frames) {
+        fail("the program did not draw the frames of its live pace");
+    }
+
+    raw.sample("pace_asked", sequence, framesPerSecond);
+    double rate = 0, gap = 0;
+    if (stills.frames > 0 &&
+        paceOver(swaps, stills.first + margin, stills.first + stills.frames - 1 - margin, rate, gap)) {
+        raw.sample("pace_still_fps", sequence, rate);
+        raw.sample("pace_still_gap", sequence, gap);
+    }
+    if (moves.frames > 0 &&
+        paceOver(swaps, moves.first + margin, moves.first + moves.frames - 1 - margin, rate, gap)) {
+        raw.sample("pace_moving_fps", sequence, rate);
+        raw.sample("pace_moving_gap", sequence, gap);
+    }
+    raw.appendTo(results);
     return 0;
 }
 

@@ -55,6 +55,12 @@ const std::vector<Measurement>& measurements() {
         {"moving", "ms", "floor", 0, "a frame of the moving stretch on the cached path with its kept layer"},
         {"moving_nolayer", "ms", "floor", 0, "the same frames on the cached path without the layer"},
         {"moving_immediate", "ms", "floor", 0, "the same frames on the immediate path"},
+        {"pace_asked", "frames/s", "", 0, "the live pace asked for: QUARNEL_FPS of the program's run"},
+        {"pace_still_fps", "frames/s", "pace_asked", ownSequence,
+         "the program's frames a second over its still stretch"},
+        {"pace_still_gap", "ms", "", 0, "the largest gap between two buffer swaps there"},
+        {"pace_moving_fps", "frames/s", "pace_asked", ownSequence, "the same over its moving stretch"},
+        {"pace_moving_gap", "ms", "", 0, "the largest gap between two buffer swaps there"},
         {"compare_frame", "frame", "", 0, "a frame drawn through both paths: its number"},
         {"compare_differing", "pixels", "compare_pixels", ownSequence,
          "pixels that differ between the two paths"},
@@ -349,6 +355,24 @@ std::string formatTable(const Results& results) {
                    stretch("moving_first", "moving_frames") + " | " + median("moving_immediate") + " " +
                    median("moving_nolayer") + " " + median("moving") + " | " +
                    ratioColumn(results.ratio("moving", sequence, "floor", 0), 6, "%*.1f") + "\n";
+        }
+    }
+
+    if (!sequencesOf(results, {"pace_asked"}).empty()) {
+        out += "\nLive pace: the program itself with QUARNEL_FPS set, its buffer swaps seen by a preloaded\n"
+               "library, over the still and the moving stretch above; frames a second and the largest gap\n"
+               "between two swaps, ms\n";
+        out += "seq | asked | still: frames/s  largest gap | moving: frames/s  largest gap\n";
+        for (int sequence : sequencesOf(results, {"pace_asked"})) {
+            auto figure = [&](const char* name, const char* pattern, int width) {
+                return results.has(name, sequence)
+                           ? format(pattern, width, results.summary(name, sequence).median)
+                           : format("%*s", width, "-");
+            };
+            out += format("%3d | %5.0f | ", sequence, results.summary("pace_asked", sequence).median) +
+                   figure("pace_still_fps", "%*.1f", 15) + " " + figure("pace_still_gap", "%*.1f", 12) +
+                   " | " + figure("pace_moving_fps", "%*.1f", 16) + " " +
+                   figure("pace_moving_gap", "%*.1f", 12) + "\n";
         }
     }
 

@@ -78,4 +78,20 @@ std::vector<bool> stillFrames(int sequence) {
     return flags;
 }
 
+bool paceOver(const std::vector<long long>& swaps, long first, long last, double& framesPerSecond,
+              double& largestGapMs) {
+    last = std::min(last, long(swaps.size()));
+    if (first < 1 || last - first < 1) {
+        return false;
+    }
+    long long largest = 0;
+    for (long frame = first + 1; frame <= last; frame++) {
+        largest = std::max(largest, swaps[size_t(frame - 1)] - swaps[size_t(frame - 2)]);
+    }
+    const double seconds = double(swaps[size_t(last - 1)] - swaps[size_t(first - 1)]) / 1e9;
+    framesPerSecond = seconds > 0 ? double(last - first) / seconds : 0;
+    largestGapMs = double(largest) / 1e6;
+    return true;
+}
+
 } // namespace bench

@@ -1,5 +1,6 @@
 // The bench's still and moving stretches: which frames count as still (only spheres moved), the
-// longest run of each kind, and the stretches of real sequences found from their drawing calls.
+// longest run of each kind, the stretches of real sequences found from their drawing calls, and
+// the live pace taken from a clock of buffer swaps.
 #include "bench/stretches.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,31 @@ TEST(BenchStretches, LongestRunOfAKindFromAFrameOn) {
         const bench::Stretch stretch = longestStretch(flags, c.still, c.from);
         EXPECT_EQ(stretch.first, c.first);
         EXPECT_EQ(stretch.frames, c.frames);
+    }
+}
+
+TEST(BenchStretches, PaceIsTakenOverTheFramesOfTheStretchOnly) {
+    // Swaps 10 ms apart but for one late frame (frame 5, 40 ms after frame 4) and a slow start.
+    const std::vector<long long> swaps = {0, 500'000'000, 510'000'000, 520'000'000, 560'000'000, 570'000'000};
+    struct Case {
+        long first, last;
+        bool seen;
+        double framesPerSecond, largestGapMs;
+    };
+    const Case cases[] = {
+        {2, 4, true, 100, 10},                              // frames 2 to 4: two gaps of 10 ms
+        {2, 6, true, 57.142857, 40}, {4, 99, true, 40, 40}, // the end cut to the last swap seen
+        {1, 2, true, 2, 500},        {6, 6, false, 0, 0},   // one frame: no gap
+        {0, 3, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "frames " << c.first << " to " << c.last);
+        double framesPerSecond = 0, largestGapMs = 0;
+        ASSERT_EQ(bench::paceOver(swaps, c.first, c.last, framesPerSecond, largestGapMs), c.seen);
+        if (c.seen) {
+            EXPECT_NEAR(framesPerSecond, c.framesPerSecond, 1e-4);
+            EXPECT_NEAR(largestGapMs, c.largestGapMs, 1e-9);
+        }
     }
 }
 

@@ -1,9 +1,14 @@
 // Supersampling: the parts a large picture is drawn in, the box filter down, and quarnel-render's
 // --antialias against pictures drawn large and filtered here, in parts and whole, cut and resumed.
 #include "render/antialias.h"
+#include "render/caption_burner.h"
+#include "render/options.h"
+#include "sequences/runner.h"
 #include "tests/unit/render_support.h"
 
-#include <png.h> // Required for: reading the pictures back
+#include <algorithm>  // Required for: copy_n, count
+#include <filesystem> // Required for: the folder the words are found from
+#include <png.h>      // Required for: reading the pictures back
 
 using namespace render_support;
 
@@ -189,6 +194,51 @@ TEST(Antialias, CutAndResumedRunsGiveTheUncutPictures) {
         run({"--jobs", "2", "--resume", "--out", cut});
         EXPECT_EQ(folderContents(folder / cut), folderContents(folder / uncut));
     }
+}
+
+// A burned caption is drawn once, at the picture's final size, on the filtered picture: the
+// smoothed picture with the caption is the smoothed picture without it, burned here.
+TEST(Antialias, ACaptionIsBurnedIntoTheFilteredPicture) {
+    RenderFolder folder;
+    const auto run = [&](std::vector<std::string> more, const std::string& out) {
+        std::vector<std::string> argv = {"8",       "--from",      "100", "--to",   "100", "--size",
+                                         "320x180", "--antialias", "2",   "--jobs", "1",   "--out",
+                                         out};
+        argv.insert(argv.end(), more.begin(), more.end());
+        int status = -1;
+        std::string said = render(argv, folder.path, status);
+        EXPECT_EQ(status, 0) << said;
+        int width = 0, height = 0;
+        return pngPixels(folder / out + "/frame_00100.png", width, height);
+    };
+    const std::vector<unsigned char> plain = run({}, "plain"), burned = run({"--captions", "burn"}, "burned");
+    ASSERT_EQ(plain.size(), size_t(320) * 180 * 3);
+    ASSERT_EQ(burned.size(), plain.size());
+
+    // The burner takes rows bottom first, as they are read back.
+    const size_t row = 320 * 3;
+    std::vector<unsigned char> here(plain.size());
+    for (size_t y = 0; y < 180; y++) {
+        std::copy_n(plain.begin() + long((179 - y) * row), row, here.begin() + long(y * row));
+    }
+    RenderOptions options;
+    std::string error;
+    const char* argv[] = {"quarnel-render", "8", "--size",     "320x180",
+                          "--antialias",    "2", "--captions", "burn"};
+    ASSERT_EQ(parseRenderOptions(8, argv, 1, options, error), ParseResult::run) << error;
+    const std::string previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path);
+    CaptionBurner burner;
+    const bool begun = burner.begin(options, sequenceTimeline(8, -1), error);
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(begun) << error;
+    ASSERT_TRUE(burner.burn(100, here.data(), 320, 180, error)) << error;
+    std::vector<unsigned char> expected(plain.size());
+    for (size_t y = 0; y < 180; y++) {
+        std::copy_n(here.begin() + long((179 - y) * row), row, expected.begin() + long(y * row));
+    }
+    EXPECT_TRUE(burned == expected);
+    EXPECT_GT(pixelsApart(burned, plain, 8), 200u); // a caption is there
 }
 
 // 4K at 2 is drawn in four parts of the largest size the context has.

@@ -120,13 +120,15 @@ int startSequenceBefore(int sequence, int frame) {
     DrawBackend& path = gfx();
     NullBackend off;
     LightTracker tracker;
-    tracker.inner = &off;
+    // The set-up goes to the path, as in the program: an orthographic one sets the projection.
+    tracker.inner = &path;
     setDrawBackend(&tracker);
     // An earlier sequence of the same process leaves nothing behind.
     prepareSequence(sequence, benchStart(true));
     // The projection a new window starts with: an earlier sequence may have left the orthographic one.
     resizeGLScene(GLWin.width, GLWin.height);
     setUpSequence();
+    tracker.inner = &off;
     int framesRun = 0;
     for (; framesRun < frame - 4 && scene.done == 0; framesRun++) {
         drawGLScene();

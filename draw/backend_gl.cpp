@@ -16,10 +16,12 @@ bool chooseGlDrawPath(GlDrawPath& path) {
     const char* value = getenv("QUARNEL_DRAW");
     if (value == nullptr || strcmp(value, "cached") == 0) {
         path = GlDrawPath::cached;
+    } else if (strcmp(value, "cached-nolayer") == 0) {
+        path = GlDrawPath::cachedWithoutLayer;
     } else if (strcmp(value, "immediate") == 0) {
         path = GlDrawPath::immediate;
     } else {
-        printf("QUARNEL_DRAW is \"%s\"; it can be \"cached\" or \"immediate\".\n", value);
+        printf("QUARNEL_DRAW is \"%s\"; it can be \"cached\", \"cached-nolayer\" or \"immediate\".\n", value);
         return false;
     }
     return true;
@@ -27,6 +29,7 @@ bool chooseGlDrawPath(GlDrawPath& path) {
 
 void setGlDrawPath(GlDrawPath path) {
     drawPath = path;
+    useCachedLayer(path == GlDrawPath::cached);
 }
 
 GlDrawPath glDrawPath() {
@@ -34,7 +37,7 @@ GlDrawPath glDrawPath() {
 }
 
 DrawBackend& glDrawBackend() {
-    return drawPath == GlDrawPath::cached ? glCachedBackend() : glImmediateBackend();
+    return drawPath == GlDrawPath::immediate ? glImmediateBackend() : glCachedBackend();
 }
 
 void glContextOpened() {

@@ -8,12 +8,13 @@
 #include "draw/gl_state.h"
 #include "draw/immediate_backend.h"
 
-// How the GL back end draws: geometry built once and drawn from GL memory, or every primitive
-// sent call by call as it is asked for.
-enum class GlDrawPath { cached, immediate };
+// How the GL back end draws: geometry built once and drawn from GL memory, with a kept layer of
+// what stands still or without it, or every primitive sent call by call as it is asked for.
+enum class GlDrawPath { cached, cachedWithoutLayer, immediate };
 
-// Reads QUARNEL_DRAW: unset or "cached" is the cached path, "immediate" the immediate one. Any
-// other value prints one line naming it and returns false.
+// Reads QUARNEL_DRAW: unset or "cached" is the cached path, "cached-nolayer" the cached path
+// without the kept layer, "immediate" the immediate one. Any other value prints one line naming it
+// and returns false.
 bool chooseGlDrawPath(GlDrawPath& path);
 // Puts `path` in place for glDrawBackend; the cached path until this is called.
 void setGlDrawPath(GlDrawPath path);

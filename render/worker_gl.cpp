@@ -132,10 +132,16 @@ int renderFrames(const RenderOptions& options, const std::vector<TimelineStep>& 
     long frame = 1;
     for (; frame <= task.last && scene.done == 0; frame++) {
         const bool wanted = frame >= task.first && !(options.resume && output->present(frame));
-        if (wanted && !keeper.drawing()) {
+        // The frame before a wanted one is drawn too (and not kept): the cached path draws what
+        // stands still since the frame before first, so a frame's pixels depend on that frame's
+        // calls as well as its own.
+        const bool nextWanted = frame + 1 >= task.first && frame + 1 <= task.last &&
+                                !(options.resume && output->present(frame + 1));
+        const bool drawn = wanted || nextWanted;
+        if (drawn && !keeper.drawing()) {
             keeper.drawTo(&gl);
             resizeGLScene(unsigned(plan.largeWidth), unsigned(plan.largeHeight));
-        } else if (!wanted && keeper.drawing()) {
+        } else if (!drawn && keeper.drawing()) {
             keeper.drawTo(nullptr);
         }
         if (!wanted) {

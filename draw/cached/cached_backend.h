@@ -18,12 +18,21 @@ struct CachedDrawStatistics {
     size_t cachedBytes;   // vertex and index bytes kept in GL memory
     size_t cachedEntries; // shapes kept in GL memory
     bool fellBack;        // the cache failed on this context: the immediate path draws instead
+    int layerStart;       // how the last frame started: 0 drawn whole, 1 from the kept layer, 2 making it
+    bool layerFailed;     // the kept layer could not be made on this context: frames are drawn whole
 };
 CachedDrawStatistics cachedDrawStatistics();
 
 // Holds what the cached path may keep in GL memory to `bytes` (0: no limit of its own). Going past
 // it counts as a failed allocation, which is how a test reaches the fall-back to the immediate path.
 void limitCachedDrawBytes(size_t bytes);
+
+// Whether the cached path keeps a layer of what stands still (the default) or draws every frame
+// in call order, as the shapes come (see draw/cached/kept_layer.h).
+void useCachedLayer(bool on);
+// Makes the kept layer fail to be made, as when GL memory runs out: how tests reach its fall-back.
+// Lifted, the next frame that wants the layer tries to make it again.
+void forceCachedLayerFailure(bool fail);
 
 // The context's coming and going (see glContextOpened, glContextClosing).
 void cachedContextOpened();

@@ -7,8 +7,10 @@
 
 #include "draw/cached/clip_view.h"
 #include "draw/cached/gl_buffers.h"
+#include "draw/cached/gl_layer.h"
 #include "draw/cached/glu_shapes.h"
 #include "draw/cached/keeping.h"
+#include "draw/cached/kept_layer.h"
 #include "draw/cached/shape_key.h"
 #include "draw/cylinder.h"
 #include "draw/gl_state.h"
@@ -34,7 +36,19 @@ struct Run {
     MeshMode mode;
     uint32_t firstIndex;
     uint32_t indexCount;
+    // In a frame gathered for the layer: the light state it is drawn in, and whether its shape moved.
+    uint32_t state;
+    bool moved;
 };
+
+// The light state a shape is drawn in: light 1's colour and the lights on (bits 0 to 3).
+struct LightState {
+    ColorRGBA color;
+    unsigned lights;
+};
+
+// The lights a new context has on: light 1 (see setFixedGlState).
+constexpr unsigned fixedLights = 1u << 1;
 
 GLenum glMode(MeshMode mode) {
     switch (mode) {
@@ -90,6 +104,7 @@ class CachedGlBackend final : public DrawBackend {
     bool draws() const override { return true; }
 
     void beginFrame() override {
+        finishFrame();
         forward();
         glStartFrame();
         modelViewKnown = false;
@@ -102,9 +117,12 @@ class CachedGlBackend final : public DrawBackend {
         forward();
         glSetFrameDrawingState();
         sphereStateInForce = true;
+        // From here to the frame's end, shapes are gathered: still ones, then moved ones.
+        deferring = layerWanted && usable();
     }
 
     void endFrame() override {
+        finishFrame();
         flush();
         releaseArrays();
         keepShapesDrawnTwice();
@@ -116,6 +134,9 @@ class CachedGlBackend final : public DrawBackend {
         lastFrame.cachedBytes = buffers.bytes();
         lastFrame.cachedEntries = policy.keptShapes();
         lastFrame.fellBack = failed;
+        lastFrame.layerFailed = layerFailed;
+        lastFrame.layerStart = int(lastLayerStart);
+        lastLayerStart = LayerStart::whole;
         counts = CachedDrawStatistics{};
         glEndFrame();
         modelViewKnown = false;
@@ -157,13 +178,23 @@ class CachedGlBackend final : public DrawBackend {
         requestedColor = color;
     }
 
+    // Within a frame gathered for the layer, only noted: each shape is drawn with the lights on
+    // when it was asked for.
     void enableLight(int light) override {
         forward();
-        glEnable(GLenum(GL_LIGHT0 + light));
+        lights |= 1u << light;
+        if (!deferring) {
+            glEnable(GLenum(GL_LIGHT0 + light));
+            lightsInGl = lights;
+        }
     }
     void disableLight(int light) override {
         forward();
-        glDisable(GLenum(GL_LIGHT0 + light));
+        lights &= ~(1u << light);
+        if (!deferring) {
+            glDisable(GLenum(GL_LIGHT0 + light));
+            lightsInGl = lights;
+        }
     }
 
     void sphere(float x, float y, float z, double sphereRadius, int slices, int stacks) override {
@@ -186,18 +217,23 @@ class CachedGlBackend final : public DrawBackend {
     }
 
     void resize(unsigned width, unsigned height, int ortho) override {
+        finishFrame();
         forward();
         glSetView(width, height, ortho);
         projectionKnown = false;
         modelViewKnown = false;
     }
 
+    // The read-back sees the whole frame: what is gathered is drawn first.
     bool readPixels(int& width, int& height, std::vector<unsigned char>& rgb) override {
+        finishFrame();
         forward();
         return glReadViewport(width, height, rgb);
     }
 
+    // Over the whole frame: what is gathered is drawn first.
     void overlay(int x, int y, int width, int height, const unsigned char* rgba) override {
+        finishFrame();
         forward();
         glDrawOverlay(x, y, width, height, rgba);
     }
@@ -213,21 +249,38 @@ class CachedGlBackend final : public DrawBackend {
         requestedColor = lightWhite1;
         colorApplied = false;
         sphereStateInForce = false;
+        lights = lightsInGl = fixedLights;
+        deferring = false;
+        layerFailed = false;
+        layer.forget();
+        plan.dropLayer();
     }
 
     void contextClosing() {
         runs.clear();
+        discardGathered();
         stream.clear();
         if (contextReady) {
             releaseArrays();
             buffers.release();
+            layer.release();
         }
         forgetGlObjects();
+        layer.forget();
+        plan.dropLayer();
         contextReady = false;
     }
 
     CachedDrawStatistics statistics() const { return lastFrame; }
     void limitBytes(size_t bytes) { buffers.limit(bytes); }
+    // The layer's failure forgotten: the next frame that wants it tries to make it.
+    void layerMayBeTried() { layerFailed = false; }
+    // With the layer (the default) or without (frames drawn in call order, as they come).
+    void useLayer(bool on) {
+        finishFrame();
+        layerWanted = on;
+        plan.forget();
+    }
 
   private:
     // --- Drawing ---
@@ -241,6 +294,7 @@ class CachedGlBackend final : public DrawBackend {
             return false;
         }
         if (!placeable()) {
+            finishFrame();
             forward();
             applyColor();
             return false;
@@ -282,36 +336,42 @@ class CachedGlBackend final : public DrawBackend {
     }
 
     // A shape of the frame: from GL memory if it is kept, made from its key (which holds all of it)
-    // otherwise.
+    // otherwise. In a frame gathered for the layer, it goes with the still shapes or the moved ones.
     void drawShape(const ShapeKey& key) {
-        applyColor();
+        if (!deferring) {
+            applyColor();
+        }
+        gathered.clear();
+        uint32_t count = 0;
         if (const CachedShape* kept = policy.find(key)) {
             if (kept->pieces.empty()) {
-                addRun(false, MeshMode::triangles, kept->firstIndex, kept->indexCount);
+                gathered.push_back(
+                    {false, MeshMode::triangles, kept->firstIndex, kept->indexCount, 0, false});
             } else {
                 for (const MeshPiece& piece : kept->pieces) {
-                    addRun(false, piece.mode, kept->firstIndex + piece.firstIndex, piece.indexCount);
+                    gathered.push_back(
+                        {false, piece.mode, kept->firstIndex + piece.firstIndex, piece.indexCount, 0, false});
                 }
             }
+            count = kept->indexCount;
             counts.cachedShapes++;
         } else if (!policy.unseen(key)) {
             const uint32_t first = uint32_t(stream.indices.size());
             const size_t verticesBefore = stream.vertices.size();
             const size_t piecesBefore = stream.pieces.size();
-            uint32_t count = 0;
             switch (tessellateInView(stream, key, view)) {
             case Placed::unseen:
                 policy.noteUnseen(key);
                 break;
             case Placed::inside:
                 count = uint32_t(stream.indices.size()) - first;
-                addRun(true, MeshMode::triangles, first, count);
+                gathered.push_back({true, MeshMode::triangles, first, count, 0, false});
                 break;
             case Placed::acrossTheEdge:
                 count = uint32_t(stream.indices.size()) - first;
                 for (size_t i = piecesBefore; i < stream.pieces.size(); i++) {
                     const MeshPiece& piece = stream.pieces[i];
-                    addRun(true, piece.mode, piece.firstIndex, piece.indexCount);
+                    gathered.push_back({true, piece.mode, piece.firstIndex, piece.indexCount, 0, false});
                 }
                 break;
             }
@@ -320,29 +380,49 @@ class CachedGlBackend final : public DrawBackend {
                 policy.noteStreamed(key, stream.vertices.size() - verticesBefore, count);
             }
         }
+        std::vector<Run>* target = &runs;
+        uint32_t state = 0;
+        bool moved = false;
+        if (deferring && count > 0) {
+            moved = !plan.stands({key, requestedColor, lights}, count);
+            target = moved ? &movedRuns : &stillRuns;
+            state = lightState();
+        }
+        for (const Run& run : gathered) {
+            addRun(*target, {run.streamed, run.mode, run.firstIndex, run.indexCount, state, moved});
+        }
         streamPeakIndices = std::max(streamPeakIndices, stream.indices.size());
         // A frame whose shapes are all new (the first ones) is drawn in parts: the memory it
-        // streams from stays small.
-        if (stream.indices.size() >= batchIndexLimit) {
+        // streams from stays small. A frame gathered for the layer holds all its shapes.
+        if (!deferring && stream.indices.size() >= batchIndexLimit) {
             flush();
         }
     }
 
+    // The light state asked for now, as an entry of this frame's list.
+    uint32_t lightState() {
+        if (lightStates.empty() || lightStates.back().lights != lights ||
+            memcmp(&lightStates.back().color, &requestedColor, sizeof requestedColor) != 0) {
+            lightStates.push_back({requestedColor, lights});
+        }
+        return uint32_t(lightStates.size() - 1);
+    }
+
     // Triangles joining on in the same memory join into one run; strips, fans and quadrilaterals
     // each stay a primitive of their own.
-    void addRun(bool streamed, MeshMode mode, uint32_t first, uint32_t count) {
-        if (count == 0) {
+    static void addRun(std::vector<Run>& list, const Run& run) {
+        if (run.indexCount == 0) {
             return;
         }
-        if (!runs.empty() && mode == MeshMode::triangles) {
-            Run& last = runs.back();
-            if (last.streamed == streamed && last.mode == mode &&
-                last.firstIndex + last.indexCount == first) {
-                last.indexCount += count;
+        if (!list.empty() && run.mode == MeshMode::triangles) {
+            Run& last = list.back();
+            if (last.streamed == run.streamed && last.mode == run.mode && last.state == run.state &&
+                last.moved == run.moved && last.firstIndex + last.indexCount == run.firstIndex) {
+                last.indexCount += run.indexCount;
                 return;
             }
         }
-        runs.push_back({streamed, mode, first, count});
+        list.push_back(run);
     }
 
     // Light 1 in the colour asked for last; a change draws what was gathered in the old colour.
@@ -358,28 +438,38 @@ class CachedGlBackend final : public DrawBackend {
     }
 
     // Draws the gathered runs in their order: neighbouring runs from GL memory in one call, the
-    // streamed ones from this process's memory.
+    // streamed ones from this process's memory. (A frame gathered for the layer is drawn at its
+    // finish.)
     void flush() {
+        if (deferring) {
+            return;
+        }
         if (runs.empty()) {
             stream.clear();
             return;
         }
+        drawRuns(runs.data(), runs.data() + runs.size());
+        runs.clear();
+        stream.clear();
+    }
+
+    void drawRuns(const Run* first, const Run* last) {
         // The positions are clip coordinates scaled for the clip view's model-view matrix.
         glPushMatrix();
         glLoadMatrixf(view.clipModelView.m);
         counts.cacheCalls += 2;
-        for (size_t i = 0; i < runs.size();) {
+        for (const Run* run = first; run != last;) {
             // Neighbouring runs of one kind in one call: indices in the buffer, or in memory.
-            const bool streamed = runs[i].streamed;
+            const bool streamed = run->streamed;
             pointArraysAt(streamed ? Arrays::stream : Arrays::cache);
             const char* indexBase = streamed ? reinterpret_cast<const char*>(stream.indices.data()) : nullptr;
-            size_t end = i;
             drawCounts.clear();
             drawOffsets.clear();
-            const MeshMode mode = runs[i].mode;
-            for (; end < runs.size() && runs[end].streamed == streamed && runs[end].mode == mode; end++) {
-                drawCounts.push_back(GLsizei(runs[end].indexCount));
-                drawOffsets.push_back(indexBase + size_t(runs[end].firstIndex) * sizeof(uint32_t));
+            const MeshMode mode = run->mode;
+            const Run* end = run;
+            for (; end != last && end->streamed == streamed && end->mode == mode; end++) {
+                drawCounts.push_back(GLsizei(end->indexCount));
+                drawOffsets.push_back(indexBase + size_t(end->firstIndex) * sizeof(uint32_t));
             }
             if (drawCounts.size() == 1) {
                 glDrawElements(glMode(mode), drawCounts[0], GL_UNSIGNED_INT, drawOffsets[0]);
@@ -389,12 +479,133 @@ class CachedGlBackend final : public DrawBackend {
             }
             counts.drawCalls++;
             counts.cacheCalls++;
-            i = end;
+            run = end;
         }
         glPopMatrix();
         counts.cacheCalls++;
-        runs.clear();
+    }
+
+    // --- The kept layer ---
+    // The frame gathered for the layer drawn in the framebuffer in use: its still shapes (or the
+    // kept copy of them put back), then its moved ones, as the plan says.
+    void finishFrame() {
+        if (!deferring) {
+            return;
+        }
+        deferring = false;
+        LayerView under{};
+        glGetFloatv(GL_PROJECTION_MATRIX, under.projection.m);
+        glGetIntegerv(GL_VIEWPORT, under.viewport);
+        counts.cacheCalls += 2;
+        const int width = under.viewport[0] + under.viewport[2];
+        const int height = under.viewport[1] + under.viewport[3];
+        LayerStart start = plan.start(under, !layerFailed);
+        if (start != LayerStart::whole && !layer.prepare(width, height)) {
+            layerFailure();
+            start = LayerStart::whole;
+        }
+        GLint target = 0, readTarget = 0;
+        if (start != LayerStart::whole) {
+            glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+            glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readTarget);
+            counts.cacheCalls += 2;
+        }
+        bool copied = true;
+        switch (start) {
+        case LayerStart::whole:
+            drawGathered(stillRuns);
+            break;
+        case LayerStart::makeLayer:
+            drawGathered(stillRuns);
+            copied = copyLayer(GLuint(target), layer.kept(), width, height);
+            break;
+        case LayerStart::fromLayer:
+            copied = copyLayer(layer.kept(), GLuint(target), width, height);
+            break;
+        }
+        if (start != LayerStart::whole) {
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(target));
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readTarget));
+            counts.cacheCalls += 2;
+        }
+        if (!copied) {
+            // The frame is drawn whole after all: cleared, and its still shapes drawn.
+            layerFailure();
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            drawGathered(stillRuns);
+            start = LayerStart::whole;
+        }
+        drawGathered(movedRuns);
+        lastLayerStart = start;
+        plan.made(copied && start != LayerStart::whole);
+        plan.endFrame();
+        applyLights(lights);
+        discardGathered();
         stream.clear();
+    }
+
+    // Copies colour and depth between the framebuffer in use and the kept copy. False when the GL
+    // refuses (a depth format the copy cannot take) or runs out of memory.
+    bool copyLayer(GLuint from, GLuint to, int width, int height) {
+        for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; i++) {
+        }
+        blitLayer(from, to, width, height);
+        counts.cacheCalls += 3;
+        return glGetError() == GL_NO_ERROR;
+    }
+
+    // The runs of one part in their order, each under its light state.
+    void drawGathered(const std::vector<Run>& list) {
+        for (size_t i = 0; i < list.size();) {
+            size_t end = i;
+            while (end < list.size() && list[end].state == list[i].state) {
+                end++;
+            }
+            const LightState& state = lightStates[list[i].state];
+            if (!colorApplied || memcmp(&appliedColor, &state.color, sizeof appliedColor) != 0) {
+                glSetLightColor(state.color);
+                counts.cacheCalls += 3;
+                appliedColor = state.color;
+                colorApplied = true;
+            }
+            applyLights(state.lights);
+            drawRuns(list.data() + i, list.data() + end);
+            i = end;
+        }
+    }
+
+    void applyLights(unsigned wanted) {
+        for (int light = 0; light < 4; light++) {
+            const unsigned bit = 1u << light;
+            if ((wanted & bit) != (lightsInGl & bit)) {
+                if ((wanted & bit) != 0) {
+                    glEnable(GLenum(GL_LIGHT0 + light));
+                } else {
+                    glDisable(GLenum(GL_LIGHT0 + light));
+                }
+                counts.cacheCalls++;
+            }
+        }
+        lightsInGl = wanted;
+    }
+
+    void discardGathered() {
+        stillRuns.clear();
+        movedRuns.clear();
+        lightStates.clear();
+        deferring = false;
+    }
+
+    // The one line the user sees, on the standard error; the frames are then drawn whole.
+    void layerFailure() {
+        fprintf(stderr,
+                "The kept layer could not be made (out of GL memory); frames are drawn whole from here "
+                "on.\n");
+        layerFailed = true;
+        layer.release();
+        plan.dropLayer();
+        for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; i++) {
+        }
     }
 
     // The state the immediate sphere leaves behind for what follows it. The frame's drawing state
@@ -531,6 +742,7 @@ class CachedGlBackend final : public DrawBackend {
 
     // The one line the user sees, on the standard error: the standard output is the program's own.
     void fallBack(const char* why) {
+        discardGathered();
         fprintf(stderr, "Drawing from GL memory failed (%s); frames are drawn call by call from here on.\n",
                 why);
         failed = true;
@@ -561,7 +773,19 @@ class CachedGlBackend final : public DrawBackend {
     KeepingPolicy policy;
 
     // The frame in progress.
-    std::vector<Run> runs;           // gathered under the state in force
+    std::vector<Run> runs;     // gathered under the state in force
+    std::vector<Run> gathered; // the runs of one shape
+    // A frame gathered for the layer: its still shapes' runs and its moved ones', under their
+    // light states.
+    bool layerWanted = true;               // the layer is used (the path's choice)
+    bool deferring = false;                // a frame is being gathered
+    bool layerFailed = false;              // the layer could not be made on this context
+    std::vector<Run> stillRuns, movedRuns; // each in call order
+    std::vector<LightState> lightStates;
+    unsigned lights = fixedLights, lightsInGl = fixedLights;
+    KeptLayerPlan plan;
+    GlLayerBuffers layer;
+    LayerStart lastLayerStart = LayerStart::whole;
     bool sphereStateInForce = false; // the state a shape needs is in force (glSetShapeState)
     Mesh stream;                     // shapes not kept, tessellated for this frame
     size_t streamPeakIndices = 0;    // the most indices the stream held at once this frame
@@ -603,6 +827,17 @@ CachedDrawStatistics cachedDrawStatistics() {
 
 void limitCachedDrawBytes(size_t bytes) {
     cachedBackend().limitBytes(bytes);
+}
+
+void useCachedLayer(bool on) {
+    cachedBackend().useLayer(on);
+}
+
+void forceCachedLayerFailure(bool fail) {
+    GlLayerBuffers::forceFailure(fail);
+    if (!fail) {
+        cachedBackend().layerMayBeTried();
+    }
 }
 
 void cachedContextOpened() {

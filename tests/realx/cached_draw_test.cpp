@@ -192,9 +192,14 @@ TEST(CachedDrawChoice, QuarnelDrawPicksThePath) {
         GlDrawPath path;
     };
     const Case cases[] = {
-        {nullptr, true, GlDrawPath::cached},        {"cached", true, GlDrawPath::cached},
-        {"immediate", true, GlDrawPath::immediate}, {"", false, GlDrawPath::cached},
-        {"Immediate", false, GlDrawPath::cached},   {"fast", false, GlDrawPath::cached},
+        {nullptr, true, GlDrawPath::cached},
+        {"cached", true, GlDrawPath::cached},
+        {"cached-nolayer", true, GlDrawPath::cachedWithoutLayer},
+        {"immediate", true, GlDrawPath::immediate},
+        {"", false, GlDrawPath::cached},
+        {"Immediate", false, GlDrawPath::cached},
+        {"fast", false, GlDrawPath::cached},
+        {"cached-nolayer ", false, GlDrawPath::cached},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value != nullptr ? c.value : "unset");
@@ -213,7 +218,7 @@ TEST(CachedDrawChoice, QuarnelDrawPicksThePath) {
             EXPECT_EQ(output, "");
             setGlDrawPath(path);
             EXPECT_EQ(&glDrawBackend(),
-                      path == GlDrawPath::cached ? &glCachedBackend() : &glImmediateBackend());
+                      path == GlDrawPath::immediate ? &glImmediateBackend() : &glCachedBackend());
         } else {
             EXPECT_EQ(lines(output).size(), 1u) << output;
             EXPECT_NE(output.find(c.value), std::string::npos);

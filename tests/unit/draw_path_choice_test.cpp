@@ -7,7 +7,7 @@
 #include <cstdlib> // Required for: setenv, unsetenv
 
 TEST(DrawPathChoice, UnknownValueIsOneLineAndStatus2) {
-    for (const char* value : {"fast", "", "CACHED"}) {
+    for (const char* value : {"fast", "", "CACHED", "cached-layer"}) {
         SCOPED_TRACE(value);
         setenv("QUARNEL_DRAW", value, 1);
         int status = -1;
@@ -15,8 +15,8 @@ TEST(DrawPathChoice, UnknownValueIsOneLineAndStatus2) {
         std::string output = runProgram({QUARNEL_PROGRAM, "5", "0", "0"}, "", QUARNEL_SOURCE_DIR, status);
         unsetenv("QUARNEL_DRAW");
         EXPECT_EQ(status, 2);
-        const std::string expected =
-            std::string("QUARNEL_DRAW is \"") + value + "\"; it can be \"cached\" or \"immediate\".";
+        const std::string expected = std::string("QUARNEL_DRAW is \"") + value +
+                                     "\"; it can be \"cached\", \"cached-nolayer\" or \"immediate\".";
         std::vector<std::string> printed = lines(output);
         ASSERT_FALSE(printed.empty());
         // The arguments are echoed first, as always; the choice's line ends the output.

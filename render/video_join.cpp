@@ -337,6 +337,7 @@ JoinOutcome joinVideoParts(const std::string& out, const std::vector<std::string
         error = "cannot join into " + out + ": " + error;
         return JoinOutcome::failed;
     }
+    joined.title = sequenceTitle(joined.sequence, run.words);
     const std::string captions =
         webvttOfCues(cuesInRange(run.cues, joined.first, joined.last), joined.first, joined.fps);
     const bool captioned = !cuesInRange(run.cues, joined.first, joined.last).empty();

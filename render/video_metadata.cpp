@@ -13,35 +13,6 @@
 
 namespace {
 
-// The one-line descriptions of the README's table of sequences.
-const char* const descriptions[] = {
-    "A battery and a coil of almost twenty turns. The wire is painted blue from the battery on, the charges "
-    "appear and run through the coil; a long bar magnet slides into the coil, the battery is turned round "
-    "and "
-    "the bar comes back the other way with its poles swapped; then a short, wide magnet approaches the end "
-    "of "
-    "the coil while the current is switched off, on and reversed.",
-    "The same circuit with the coil wound the other way round, and the bar magnet inside it pointing the "
-    "other way.",
-    "A golden coil whose turns touch: the charges take a steep shortcut across the touching turns instead of "
-    "following the windings.",
-    "A rotor coil split in two halves around the shaft, with its battery on the rotor, between two fixed "
-    "magnets. Released, the rotor swings to rest; after each reversal of the battery it turns on by half a "
-    "turn.",
-    "The same rotor fed through a commutator and brushes from a fixed battery: stopped at about 45 and 225 "
-    "degrees for a close look, then running.",
-    "Two rotor coils at right angles with a four-segment commutator: stops at 90, 135 and 180 degrees, then "
-    "the battery is turned round and the motor runs the other way.",
-    "Two crossed coils: the second is traced, mirrored (wound the other way) and traced again; then the "
-    "rotor "
-    "swings to and fro about 135 degrees.",
-    "A coil whose charges take a straight shortcut across five windings, marked by golden bands.",
-    "A three-coil rotor with its six commutator bars, stopped inside an angle window and started again.",
-    "The two-coil motor of sequence 7, painted, with blue charges, running backwards.",
-    "One coil between two fixed magnets, turning a few degrees forward and back.",
-    "A green arrow beside a dark rod while the camera spins.",
-};
-
 // ffmpeg's metadata text gives '=', ';', '#', '\' and the line end a meaning: they are escaped.
 std::string escaped(const std::string& text) {
     std::string result;
@@ -118,17 +89,17 @@ bool parseFraction(const std::string& text, long& numerator, long& denominator) 
 
 } // namespace
 
-std::string sequenceTitle(int sequence) {
-    const int count = int(sizeof descriptions / sizeof descriptions[0]);
-    if (sequence >= 1 && sequence <= count) {
-        return "Quarnel sequence " + std::to_string(sequence) + ": " + descriptions[sequence - 1];
+std::string sequenceTitle(int sequence, const Words& words) {
+    const auto found = words.sequences.find(sequence);
+    if (found != words.sequences.end()) {
+        return "Quarnel sequence " + std::to_string(sequence) + ": " + found->second.title;
     }
     return "Quarnel sequence " + std::to_string(sequence) + ": the scene without a sequence.";
 }
 
 std::string metadataText(const VideoMetadata& video) {
     std::string text = ";FFMETADATA1\n";
-    text += "title=" + escaped(sequenceTitle(video.sequence)) + "\n";
+    text += "title=" + escaped(video.title) + "\n";
     text += "quarnel_sequence=" + std::to_string(video.sequence) + "\n";
     text += "quarnel_frames=" + frameRange(video.first, video.last) + "\n";
     text += "quarnel_range=" + frameRange(video.rangeFirst, video.rangeLast) + "\n";

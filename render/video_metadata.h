@@ -22,12 +22,14 @@ struct VideoMetadata {
     int width = 0;
     int height = 0;
     int fps = 30;
+    std::string title;    // what the player shows as the video's name (sequenceTitle)
     std::string encoding; // codec and the settings that must agree for a join by stream copy
     std::vector<VideoChapter> chapters;
 };
 
-// "Quarnel sequence N: <what it shows>", the title a video of sequence N carries.
-std::string sequenceTitle(int sequence);
+// "Quarnel sequence N: <its title in the words file>", the title a video of sequence N carries;
+// "...: the scene without a sequence." for one the words do not name (13 and above).
+std::string sequenceTitle(int sequence, const Words& words);
 
 // ffmpeg's metadata text for `video`: title, the tags that --join reads, and the chapters, timed
 // in frames (time base 1/fps) from the file's first frame.

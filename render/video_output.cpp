@@ -155,6 +155,7 @@ class VideoOutput final : public FrameOutput {
         video.width = width;
         video.height = height;
         video.fps = options.fps;
+        video.title = sequenceTitle(options.sequence, words.words);
         video.chapters = stepChapters(words.timeline, words.words, options.sequence, first, last);
         return encoder.open(videoSegmentName(options.folder, first, last), video, settings, error,
                             options.folder + " (frames " + std::to_string(first) + " to " +

@@ -101,6 +101,12 @@ TEST_F(VideoRender, TheParallelRecipeGivesEveryFrameOfTheSequenceOnce) {
     EXPECT_EQ(lines(out), (std::vector<std::string>{"320,180,30/1,432", "0,1033," + chapterTitle(words, 8, 1),
                                                     "1033,14400," + chapterTitle(words, 8, 2)}))
         << out;
+    // The joined video's name is the words file's title of the sequence.
+    out =
+        runProgram({"ffprobe", "-v", "error", "-show_entries", "format_tags=title", "-of", "csv=p=0", video},
+                   "", "", status, 60);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(lines(out), std::vector<std::string>{"Quarnel sequence 8: " + words.sequences[8].title}) << out;
 
     // Frames at the shards' and segments' ends and beyond, against pictures of the same frames.
     // H.264 is lossy and a video keeps the colours at half size, which alone costs the thin

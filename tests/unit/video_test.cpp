@@ -37,6 +37,7 @@ VideoMetadata partOf(long first, long last, long rangeFirst, long rangeLast,
     video.width = width;
     video.height = height;
     video.fps = 30;
+    video.title = "Quarnel sequence 8: A shortcut across five windings";
     video.chapters = stepChapters(timeline, Words(), 8, first, last);
     return video;
 }
@@ -182,9 +183,7 @@ TEST_F(VideoFiles, AnEncodedVideoHasEveryFrameItsRateChaptersAndTitle) {
     EXPECT_NE(run.output.find("h264,yuv420p"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("0.000000"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("0.667000"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("Quarnel sequence 8: A coil whose charges take a straight shortcut across five "
-                              "windings, marked by golden bands."),
-              std::string::npos)
+    EXPECT_NE(run.output.find("Quarnel sequence 8: A shortcut across five windings"), std::string::npos)
         << run.output;
 }
 
@@ -536,7 +535,10 @@ TEST(VideoMetadataText, ChaptersAreCutToTheRangeAndTitlesEscaped) {
         << text;
     EXPECT_NE(text.find("[CHAPTER]\nTIMEBASE=1/30\nSTART=12\nEND=21\ntitle=Step 2\n"), std::string::npos)
         << text;
-    EXPECT_EQ(sequenceTitle(13), "Quarnel sequence 13: the scene without a sequence.");
+    EXPECT_EQ(sequenceTitle(13, Words{}), "Quarnel sequence 13: the scene without a sequence.");
+    Words words;
+    words.sequences[8].title = "A shortcut across five windings";
+    EXPECT_EQ(sequenceTitle(8, words), "Quarnel sequence 8: A shortcut across five windings");
 }
 
 } // namespace

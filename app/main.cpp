@@ -5,6 +5,7 @@
 #include "capture/screenshot.h"
 #include "draw/backend_gl.h"
 #include "frame/frame.h"
+#include "frame/pace.h"
 #include "scene/exit_status.h"
 #include "scene/scene.h"
 #include "sequences/runner.h"
@@ -12,7 +13,9 @@
 #include <cerrno>  // Required for: errno
 #include <climits> // Required for: INT_MIN, INT_MAX
 #include <cstdio>  // Required for: printf, snprintf
-#include <cstdlib> // Required for: strtol, exit
+#include <cstdlib> // Required for: strtol, exit, getenv
+#include <ctime>   // Required for: clock_gettime, clock_nanosleep
+#include <memory>  // Required for: the pace
 
 namespace {
 
@@ -90,6 +93,22 @@ void handleEvent(XEvent& event) {
     }
 }
 
+// The steady clock the pace counts in, nanoseconds.
+int64_t steadyNow() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Sleeps until `when` on that clock; a stop signal cuts the sleep short, any other goes on.
+void sleepUntil(int64_t when) {
+    timespec until;
+    until.tv_sec = time_t(when / 1000000000);
+    until.tv_nsec = long(when % 1000000000);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR && stopSignal() == 0) {
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +132,17 @@ int main(int argc, char** argv) {
         return environmentStatus;
     }
     setGlDrawPath(drawPath);
+    // The live pace: unset (or empty), frames as fast as the machine draws them.
+    int framesPerSecond = 0;
+    const char* paceText = getenv("QUARNEL_FPS");
+    const PaceSetting paceSetting = readPaceSetting(paceText, framesPerSecond);
+    if (paceSetting == PaceSetting::wrong) {
+        printf("QUARNEL_FPS is \"%s\"; it can be a whole number of frames a second from 1 to 1000.\n",
+               paceText);
+        return environmentStatus;
+    }
+    std::unique_ptr<FramePace> pace(paceSetting == PaceSetting::paced ? new FramePace(framesPerSecond)
+                                                                      : nullptr);
 
     const int firstPicture = parseInteger(argv[3]);
     prepareSequence(sequence, programStart(slowDownMS, firstPicture));
@@ -136,6 +166,10 @@ int main(int argc, char** argv) {
     }
 
     while (s.done == 0) {
+        // Paced, the frame starts 1/N s (and its SLEEP) after the one before, or at once when late.
+        if (pace) {
+            sleepUntil(pace->nextStart(steadyNow(), s.slowDownMS));
+        }
         if (stopSignal() != 0) {
             printf("Stopped by signal %d.\n", stopSignal());
             break;

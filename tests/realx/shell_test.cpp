@@ -6,6 +6,7 @@
 #include "tests/realx/harness.h"
 
 #include <csignal>    // Required for: SIGTERM and friends
+#include <cstdlib>    // Required for: setenv, unsetenv
 #include <filesystem> // Required for: copying the glyph folder
 
 namespace {
@@ -179,6 +180,48 @@ TEST(FrameSleep, ANegativeSleepDoesNotStallTheFrames) {
     sendDeleteWindow(display, window);
     ASSERT_TRUE(child.wait(10)) << child.output();
     EXPECT_EQ(child.exitStatus(), 0);
+    XCloseDisplay(display);
+}
+
+// QUARNEL_FPS=5 with SLEEP 0.1 s: a frame starts every 0.3 s, so sequence 8's first step, 31
+// frames, ends no sooner than 9 s after the first frame (6 s were the sleep not on top of the
+// pace, and far less without the pace); a stop signal cuts the pace's sleep short.
+TEST(FramePace, FramesStartAtThePaceWithTheSleepOnTopAndAStopSignalStillEndsTheRun) {
+    REQUIRE_SERVER(server, display, sharedXvfb);
+    setenv("QUARNEL_FPS", "5", 1);
+    ChildProgram child;
+    const bool started = child.start({program, "8", "100000", "0"}, server->name(), sourceDir);
+    unsetenv("QUARNEL_FPS");
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(child.waitForOutput("Fonts OK.", 20)) << child.output();
+    const Clock::time_point firstFrame = Clock::now();
+    ASSERT_TRUE(child.waitForOutput("animationStep set to 2\n", 40)) << child.output();
+    const double seconds = secondsSince(firstFrame);
+    EXPECT_GE(seconds, 8.9);
+    EXPECT_LT(seconds, 30.0);
+    child.signal(SIGTERM);
+    ASSERT_TRUE(child.wait(10)) << child.output();
+    EXPECT_EQ(child.exitStatus(), 0) << child.output();
+    EXPECT_NE(child.output().find("Stopped by signal 15.\n"), std::string::npos) << child.output();
+    XCloseDisplay(display);
+}
+
+TEST(FramePace, AnyOtherValueIsOneLineAndTheEnvironmentsStatus) {
+    REQUIRE_SERVER(server, display, sharedXvfb);
+    for (const char* value : {"0", "1001", "abc", "30x", "-5"}) {
+        SCOPED_TRACE(value);
+        setenv("QUARNEL_FPS", value, 1);
+        int status = -1;
+        const std::string out = runProgram({program, "8", "0", "0"}, server->name(), sourceDir, status, 20);
+        EXPECT_EQ(status, 2);
+        const std::string line = std::string("QUARNEL_FPS is \"") + value +
+                                 "\"; it can be a whole number of frames a second from 1 to 1000.";
+        std::vector<std::string> printed = lines(out);
+        ASSERT_FALSE(printed.empty()) << out;
+        EXPECT_EQ(printed.back(), line) << out;
+        EXPECT_EQ(out.find("Fonts OK."), std::string::npos) << out;
+    }
+    unsetenv("QUARNEL_FPS");
     XCloseDisplay(display);
 }
 

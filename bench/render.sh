@@ -22,23 +22,16 @@ BUILD_TARGET=quarnel-sim script/build >/dev/null
 results=bench/results
 mkdir -p "$results"
 work=$(mktemp -d /tmp/quarnel-render-bench.XXXXXX)
-server_pid=
+source script/lib/xserver.sh
 cleanup() {
-  if [ -n "$server_pid" ]; then
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-  fi
+  stop_private_xserver
   rm -rf "$work"
 }
 trap cleanup EXIT
 say() { echo "bench: $*" >&2; }
 
 if [ -z "${DISPLAY:-}" ]; then
-  mkfifo "$work/display"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-  server_pid=$!
-  read -r number <"$work/display"
-  export DISPLAY=":$number"
+  start_private_xserver xvfb
   say "render: the program's capture on a private Xvfb, display $DISPLAY"
 fi
 ln -s "$PWD/Data" "$work/Data"

@@ -19,10 +19,11 @@ namespace {
 // Sequences 1 to this one have a set-up and a script.
 constexpr long lastScriptedSequence = 12;
 
-void usage() {
+// The usage line, then the end: status 0 when it was asked for (--help), 1 otherwise.
+void usage(int status = wrongUsageStatus) {
     printf("Usage: quarnel-sim SEQUENCE [--frames N] [--state-at F]... [--timeline]\n"
            "       quarnel-sim SEQUENCE [--frames N] --captions|--chapters [--fps N]\n");
-    exit(wrongUsageStatus);
+    exit(status);
 }
 
 // A whole non-negative decimal number and nothing else, or -1.
@@ -64,6 +65,11 @@ int printWebvtt(int sequence, long frameLimit, bool chapters, int fps) {
 int main(int argc, char** argv) {
     if (argc < 2) {
         usage();
+    }
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--help") == 0) {
+            usage(successStatus);
+        }
     }
     long sequence = parseCount(argv[1]);
     if (sequence < 1) {

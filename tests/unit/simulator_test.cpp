@@ -32,6 +32,19 @@ TEST(Simulator, WrongArgumentsPrintAUsageLineAndExitWithOne) {
     }
 }
 
+// Asked for, the usage is the same text on standard output, and the run ends with status 0.
+TEST(Simulator, HelpPrintsTheUsageAndEndsWithStatusZero) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"}, {"8", "--help"}}) {
+        std::vector<std::string> argv = {simulator};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        int status = -1;
+        std::string out = runProgram(argv, "", "", status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(out, "Usage: quarnel-sim SEQUENCE [--frames N] [--state-at F]... [--timeline]\n"
+                       "       quarnel-sim SEQUENCE [--frames N] --captions|--chapters [--fps N]\n");
+    }
+}
+
 TEST(Simulator, RunsTheFramesAskedForAndReportsTheStateWhereAsked) {
     int status = -1;
     std::string out = runProgram(

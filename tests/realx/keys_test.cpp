@@ -212,11 +212,17 @@ TEST(Keys, F1SwitchesToA1280x720WindowAndBackToFullScreenWithTheSceneIntact) {
         usleep(50000);
     }
     ASSERT_EQ(count(child.output(), "Fonts OK.\n"), 2u) << child.output();
-    usleep(500000);
-    window = findProgramWindow(display, 10);
-    ASSERT_NE(window, 0u);
+    // The new window is mapped and sized a moment after its context says so; on a loaded machine
+    // that moment can pass half a second, so its size is waited for (the old window may still be
+    // the one found first).
     XWindowAttributes attributes;
-    ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
+    start = Clock::now();
+    do {
+        usleep(100000);
+        window = findProgramWindow(display, 10);
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
+    } while ((attributes.width != 1280 || attributes.height != 720) && secondsSince(start) < 10);
     EXPECT_EQ(attributes.width, 1280);
     EXPECT_EQ(attributes.height, 720);
     EXPECT_FALSE(attributes.override_redirect);

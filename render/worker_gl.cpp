@@ -132,11 +132,13 @@ int renderFrames(const RenderOptions& options, const std::vector<TimelineStep>& 
     long frame = 1;
     for (; frame <= task.last && scene.done == 0; frame++) {
         const bool wanted = frame >= task.first && !(options.resume && output->present(frame));
-        // The frame before a wanted one is drawn too (and not kept): the cached path draws what
-        // stands still since the frame before first, so a frame's pixels depend on that frame's
-        // calls as well as its own.
-        const bool nextWanted = frame + 1 >= task.first && frame + 1 <= task.last &&
-                                !(options.resume && output->present(frame + 1));
+        // The two frames before a wanted one are drawn too (and not kept): the cached path draws
+        // what stands still since the frame before first, once the frame before had enough of
+        // it, so a frame's pixels depend on those two frames' calls as well as its own.
+        auto wantedFrame = [&](long later) {
+            return later >= task.first && later <= task.last && !(options.resume && output->present(later));
+        };
+        const bool nextWanted = wantedFrame(frame + 1) || wantedFrame(frame + 2);
         const bool drawn = wanted || nextWanted;
         if (drawn && !keeper.drawing()) {
             keeper.drawTo(&gl);

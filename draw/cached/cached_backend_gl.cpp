@@ -117,12 +117,18 @@ class CachedGlBackend final : public DrawBackend {
         forward();
         glSetFrameDrawingState();
         sphereStateInForce = true;
-        // From here to the frame's end, shapes are gathered: still ones, then moved ones.
-        deferring = layerWanted && usable();
+        // From here to the frame's end, the plan sees the shapes; when it says so, they are
+        // gathered: still ones, then moved ones.
+        planning = layerWanted && usable();
+        deferring = planning && plan.gathers();
     }
 
     void endFrame() override {
         finishFrame();
+        if (planning) {
+            plan.endFrame();
+            planning = false;
+        }
         flush();
         releaseArrays();
         keepShapesDrawnTwice();
@@ -251,6 +257,7 @@ class CachedGlBackend final : public DrawBackend {
         sphereStateInForce = false;
         lights = lightsInGl = fixedLights;
         deferring = false;
+        planning = false;
         layerFailed = false;
         layer.forget();
         plan.dropLayer();
@@ -383,8 +390,10 @@ class CachedGlBackend final : public DrawBackend {
         std::vector<Run>* target = &runs;
         uint32_t state = 0;
         bool moved = false;
-        if (deferring && count > 0) {
+        if (planning && count > 0) {
             moved = !plan.stands({key, requestedColor, lights}, count);
+        }
+        if (deferring && count > 0) {
             target = moved ? &movedRuns : &stillRuns;
             state = lightState();
         }
@@ -539,6 +548,7 @@ class CachedGlBackend final : public DrawBackend {
         lastLayerStart = start;
         plan.made(copied && start != LayerStart::whole);
         plan.endFrame();
+        planning = false;
         applyLights(lights);
         discardGathered();
         stream.clear();
@@ -778,6 +788,7 @@ class CachedGlBackend final : public DrawBackend {
     // A frame gathered for the layer: its still shapes' runs and its moved ones', under their
     // light states.
     bool layerWanted = true;               // the layer is used (the path's choice)
+    bool planning = false;                 // the plan sees this frame's shapes
     bool deferring = false;                // a frame is being gathered
     bool layerFailed = false;              // the layer could not be made on this context
     std::vector<Run> stillRuns, movedRuns; // each in call order

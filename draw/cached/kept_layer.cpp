@@ -76,6 +76,7 @@ void KeptLayerPlan::endFrame() {
     beforeIndexed = false;
     stillBefore.swap(stillNow);
     stillNow.clear();
+    stillBeforeWorthACopy = stillIndexCount >= layerWorthIndices;
     stillIndexCount = 0;
     chosen = LayerStart::whole;
 }
@@ -90,6 +91,7 @@ void KeptLayerPlan::forget() {
     stillNow.clear();
     stillInLayer.clear();
     stillIndexCount = 0;
+    stillBeforeWorthACopy = false;
     layerHeld = false;
     chosen = LayerStart::whole;
 }

@@ -10,6 +10,11 @@
 // meets a still one drawn after it at exactly the same depth does the picture differ from the
 // calls' own order (the depth test is GL_LEQUAL: of two equal depths, the later wins).
 //
+// A frame is gathered this way only when the frame before had a still part worth a copy (against
+// the one before it); otherwise (a moving stretch) it is drawn in call order as its shapes come, so
+// that the GL draws while the shapes are still being placed. So a frame's pixels follow from its
+// own calls and the two frames' before it.
+//
 // The frame starts from the kept copy when the copy holds exactly this frame's still part: the
 // same still shapes in the same order, drawn under the same projection and viewport. It makes the
 // copy anew when its still part is the same as the frame before's (likely to stand still next
@@ -57,6 +62,9 @@ constexpr size_t layerWorthIndices = size_t(1) << 17;
 
 class KeptLayerPlan {
   public:
+    // Whether the frame about to start is gathered: the frame before had a still part worth a copy.
+    bool gathers() const { return stillBeforeWorthACopy; }
+
     // A shape of the frame, `indices` of them drawn: true when it stands still.
     bool stands(const LayerShape& shape, size_t indices);
 
@@ -86,6 +94,7 @@ class KeptLayerPlan {
     bool beforeIndexed = false;
     std::vector<LayerShape> stillBefore, stillNow, stillInLayer;
     size_t stillIndexCount = 0;
+    bool stillBeforeWorthACopy = false;
     bool layerHeld = false; // the copy holds stillInLayer drawn under layerView
     LayerView layerView{};
     LayerStart chosen = LayerStart::whole;

@@ -118,3 +118,28 @@ TEST(KeptLayerPlan, AnotherViewOrNoCopyMakesTheFramesWhole) {
     frames.plan.forget();
     expectFrames(frames, {{"AB", "", 'w'}, {"AB", "AB", 'w'}, {"AB", "AB", 'm'}});
 }
+
+TEST(KeptLayerPlan, AFrameIsGatheredOnlyAfterAFrameWithAStillPartWorthACopy) {
+    Frames frames;
+    char start = '?';
+    // Per frame: its shapes, and whether the frame after it is gathered.
+    const struct {
+        const char* shapes;
+        bool gathersNext;
+    } cases[] = {
+        {"AB", false}, // nothing stood still
+        {"AB", true},  // A and B did
+        {"ab", false}, // light ones only
+        {"ab", false}, // standing still, not worth a copy
+        {"aB", false}, // B is new
+        {"aB", true},
+    };
+    EXPECT_FALSE(frames.plan.gathers());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shapes);
+        frames.draw(c.shapes, start);
+        EXPECT_EQ(frames.plan.gathers(), c.gathersNext);
+    }
+    frames.plan.forget();
+    EXPECT_FALSE(frames.plan.gathers());
+}

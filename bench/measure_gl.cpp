@@ -7,6 +7,7 @@
 #include "bench/draw_compare.h"
 #include "bench/report.h"
 #include "bench/stretches.h"
+#include "capture/child_process.h"
 #include "capture/converter.h"
 #include "capture/picture_file.h"
 #include "draw/backend.h"
@@ -25,13 +26,10 @@
 #include <cstring>        // Required for: strncmp, strlen
 #include <filesystem>     // Required for: counting and removing the pictures
 #include <fstream>        // Required for: reading the raw file, writing the CSV file
-#include <spawn.h>        // Required for: posix_spawn
 #include <string>         // Required for: lines and paths
 #include <sys/resource.h> // Required for: getrusage
-#include <sys/wait.h>     // Required for: waitpid
-#include <unistd.h>       // Required for: pipe, readlink, rmdir, close
-
-extern char** environ;
+#include <fcntl.h>        // Required for: pipe2, O_CLOEXEC
+#include <unistd.h>       // Required for: readlink, rmdir, close
 
 namespace bench {
 
@@ -150,21 +148,13 @@ class Child {
   public:
     explicit Child(const std::vector<std::string>& argv) {
         int fds[2];
-        if (pipe(fds) != 0) {
+        if (pipe2(fds, O_CLOEXEC) != 0) {
             fail("no pipe");
         }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addclose(&actions, fds[1]);
-        std::vector<char*> args;
-        for (const std::string& argument : argv) {
-            args.push_back(const_cast<char*>(argument.c_str()));
-        }
-        args.push_back(nullptr);
-        int error = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        ChildStart how;
+        how.argv = argv;
+        how.descriptors = {{1, fds[1]}};
+        const int error = child.start(how);
         close(fds[1]);
         input = fdopen(fds[0], "r");
         if (error != 0 || input == nullptr) {
@@ -187,13 +177,11 @@ class Child {
     // Waits for the end; true when the child exited with status 0.
     bool finish() {
         fclose(input);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return child.wait().exitStatus == 0;
     }
 
   private:
-    pid_t pid = -1;
+    ChildProcess child;
     FILE* input = nullptr;
 };
 

@@ -3,16 +3,12 @@
 
 #include "render/video_tool.h"
 
-#include <cctype>     // Required for: tolower
-#include <cerrno>     // Required for: errno, EINTR, EPIPE
-#include <csignal>    // Required for: signal, kill
-#include <cstring>    // Required for: memcpy, strerror
-#include <fcntl.h>    // Required for: pipe2, O_CLOEXEC, O_NONBLOCK
-#include <spawn.h>    // Required for: posix_spawnp
-#include <sys/wait.h> // Required for: waitpid
-#include <unistd.h>   // Required for: write, close, unlink, getpid
-
-extern char** environ;
+#include <cctype>   // Required for: tolower
+#include <cerrno>   // Required for: errno, EINTR, EPIPE
+#include <csignal>  // Required for: signal
+#include <cstring>  // Required for: memcpy, strerror
+#include <fcntl.h>  // Required for: pipe2, O_CLOEXEC, O_NONBLOCK
+#include <unistd.h> // Required for: write, close, unlink, getpid
 
 namespace {
 
@@ -107,11 +103,11 @@ bool VideoEncoder::open(const std::string& path, const VideoMetadata& video, con
     // A dead encoder must make a write fail, not end this process.
     signal(SIGPIPE, SIG_IGN);
 
-    int frameFds[2] = {-1, -1}, metadataFds[2] = {-1, -1};
+    int metadataFds[2] = {-1, -1};
     errors = tmpfile();
-    if (errors == nullptr || pipe2(frameFds, O_CLOEXEC) != 0 || pipe2(metadataFds, O_CLOEXEC) != 0) {
+    if (errors == nullptr || pipe2(metadataFds, O_CLOEXEC) != 0) {
         error = std::string("cannot start ffmpeg: ") + strerror(errno);
-        for (int fd : {frameFds[0], frameFds[1], metadataFds[0], metadataFds[1]}) {
+        for (int fd : {metadataFds[0], metadataFds[1]}) {
             if (fd >= 0) {
                 close(fd);
             }
@@ -127,8 +123,6 @@ bool VideoEncoder::open(const std::string& path, const VideoMetadata& video, con
     close(metadataFds[1]);
     if (!metadataFits) {
         close(metadataFds[0]);
-        close(frameFds[0]);
-        close(frameFds[1]);
         error = "cannot start ffmpeg: the video's metadata does not fit its pipe";
         abort();
         return false;
@@ -162,33 +156,18 @@ bool VideoEncoder::open(const std::string& path, const VideoMetadata& video, con
     }
     addWords(argv, muxerArguments(settings.container));
     argv.push_back(temporary);
-    std::vector<char*> arguments;
-    for (std::string& argument : argv) {
-        arguments.push_back(argument.data());
-    }
-    arguments.push_back(nullptr);
 
-    // ffmpeg in a process group of its own: a Ctrl-C at the terminal reaches this process, which
-    // stops ffmpeg through abort, instead of ffmpeg closing a half file by itself.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, frameFds[0], 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fileno(errors), 2);
-    posix_spawn_file_actions_adddup2(&actions, metadataFds[0], 3);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 4);
-    const int spawnError = posix_spawnp(&child, "ffmpeg", &actions, &attributes, arguments.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    close(frameFds[0]);
+    // The frames on a pipe to its standard input, nothing on its output, its complaints into a
+    // file. ffmpeg in a process group of its own: a Ctrl-C at the terminal reaches this process,
+    // which stops ffmpeg through abort, instead of ffmpeg closing a half file by itself.
+    ChildStart how;
+    how.argv = argv;
+    how.inputPipe = true;
+    how.descriptors = {{1, -1}, {2, fileno(errors)}, {3, metadataFds[0]}};
+    how.ownProcessGroup = true;
+    const int spawnError = ffmpeg.start(how, &framePipe);
     close(metadataFds[0]);
-    framePipe = frameFds[1];
     if (spawnError != 0) {
-        child = -1;
         ToolRun run;
         run.startError = spawnError;
         error = toolFailure("ffmpeg", "writing " + shownAs, run);
@@ -199,7 +178,7 @@ bool VideoEncoder::open(const std::string& path, const VideoMetadata& video, con
 }
 
 bool VideoEncoder::writeFrame(const unsigned char* rgb, bool bottomRowFirst, std::string& error) {
-    if (child < 0) {
+    if (!ffmpeg.running()) {
         error = "writing " + shownAs + ": the encoder is not running";
         return false;
     }
@@ -229,7 +208,7 @@ bool VideoEncoder::writeFrame(const unsigned char* rgb, bool bottomRowFirst, std
 }
 
 bool VideoEncoder::finish(std::string& error) {
-    if (child < 0) {
+    if (!ffmpeg.running()) {
         error = "writing " + shownAs + ": the encoder is not running";
         return false;
     }
@@ -256,8 +235,7 @@ bool VideoEncoder::finish(std::string& error) {
 
 bool VideoEncoder::reap(std::string& error) {
     ToolRun run;
-    waitForTool(child, run);
-    child = -1;
+    endOfTool(ffmpeg.wait(), run);
     if (toolSucceeded(run)) {
         return true;
     }
@@ -286,12 +264,7 @@ void VideoEncoder::abort() {
         close(framePipe);
         framePipe = -1;
     }
-    if (child > 0) {
-        kill(child, SIGKILL);
-        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-        }
-        child = -1;
-    }
+    ffmpeg.kill();
     if (errors != nullptr) {
         fclose(errors);
         errors = nullptr;

@@ -2,12 +2,12 @@
 // WebM) under a temporary name that becomes the final name only when the file is complete.
 #pragma once
 
+#include "capture/child_process.h"
 #include "render/video_metadata.h"
 
-#include <cstdio>      // Required for: FILE, the child's error output
-#include <string>      // Required for: paths, errors
-#include <sys/types.h> // Required for: pid_t
-#include <vector>      // Required for: the frame buffer
+#include <cstdio> // Required for: FILE, the child's error output
+#include <string> // Required for: paths, errors
+#include <vector> // Required for: the frame buffer
 
 enum class VideoContainer { none, mp4, webm };
 
@@ -64,8 +64,8 @@ class VideoEncoder {
     std::string finalPath;
     std::string shownAs;
     std::string temporary;
-    pid_t child = -1;
-    int framePipe = -1;
+    ChildProcess ffmpeg;
+    int framePipe = -1;     // its standard input
     FILE* errors = nullptr; // ffmpeg's standard error, read when it fails
     int width = 0;
     int height = 0;

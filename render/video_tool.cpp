@@ -6,12 +6,8 @@
 #include <cstring>    // Required for: strerror
 #include <fcntl.h>    // Required for: pipe2, O_CLOEXEC
 #include <poll.h>     // Required for: poll
-#include <spawn.h>    // Required for: posix_spawnp
 #include <sys/stat.h> // Required for: stat
-#include <sys/wait.h> // Required for: waitpid
 #include <unistd.h>   // Required for: read, close, access
-
-extern char** environ;
 
 namespace {
 
@@ -96,21 +92,11 @@ ToolRun runTool(const std::vector<std::string>& argv) {
         close(outPipe[1]);
         return run;
     }
-    std::vector<char*> arguments;
-    for (const std::string& argument : argv) {
-        arguments.push_back(const_cast<char*>(argument.c_str()));
-    }
-    arguments.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    pid_t child = -1;
-    const int error = posix_spawnp(&child, arguments[0], &actions, nullptr, arguments.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    ChildStart how;
+    how.argv = argv;
+    how.descriptors = {{0, -1}, {1, outPipe[1]}, {2, errPipe[1]}};
+    ChildProcess child;
+    const int error = child.start(how);
     close(outPipe[1]);
     close(errPipe[1]);
     if (error != 0) {
@@ -121,24 +107,15 @@ ToolRun runTool(const std::vector<std::string>& argv) {
     close(outPipe[0]);
     close(errPipe[0]);
     if (error == 0) {
-        waitForTool(child, run);
+        endOfTool(child.wait(), run);
     }
     return run;
 }
 
-void waitForTool(pid_t child, ToolRun& run) {
-    int status = 0;
-    pid_t ended;
-    do {
-        ended = waitpid(child, &status, 0);
-    } while (ended < 0 && errno == EINTR);
-    if (ended != child) {
-        run.startError = errno;
-    } else if (WIFEXITED(status)) {
-        run.exitStatus = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        run.endSignal = WTERMSIG(status);
-    }
+void endOfTool(const ChildEnd& end, ToolRun& run) {
+    run.startError = end.waitError;
+    run.exitStatus = end.exitStatus;
+    run.endSignal = end.endSignal;
 }
 
 bool toolSucceeded(const ToolRun& run) {

@@ -2,9 +2,10 @@
 // output collected; and the line that says why one could not do its job.
 #pragma once
 
-#include <string>      // Required for: arguments, output
-#include <sys/types.h> // Required for: pid_t
-#include <vector>      // Required for: argument lists
+#include "capture/child_process.h"
+
+#include <string> // Required for: arguments, output
+#include <vector> // Required for: argument lists
 
 // How a tool's run ended.
 struct ToolRun {
@@ -26,8 +27,8 @@ bool toolInstalled(const std::string& name);
 // Runs argv (argv[0] looked up on the search path) to its end with standard input from /dev/null.
 ToolRun runTool(const std::vector<std::string>& argv);
 
-// Waits for a started child and puts how it ended into `run`.
-void waitForTool(pid_t child, ToolRun& run);
+// Puts how a tool's child ended into `run`.
+void endOfTool(const ChildEnd& end, ToolRun& run);
 
 bool toolSucceeded(const ToolRun& run);
 

@@ -5,7 +5,9 @@
 # Usage: bench/hosts.sh [FOLDER]           measures, writes FOLDER/hosts.csv and hosts.txt
 #        bench/hosts.sh --table CSV        the table again from a CSV written before
 # BENCH_HOSTS_SAMPLE frames are drawn at each of three places of every sequence (default 4, after
-# one frame that pays the start-up); BENCH_HOSTS_PARALLEL measuring runs go side by side (4).
+# one frame that pays the start-up); BENCH_HOSTS_PARALLEL measuring runs go side by side (4);
+# BENCH_HOSTS_OUTPUTS names the outputs measured (1080p 2160p 1080p-drawing 2160p-drawing, and
+# 1080p-aa2 where quarnel-render has --antialias).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -181,7 +183,7 @@ export render build work sample
 
 BUILD_TARGET=quarnel-render script/build >/dev/null
 BUILD_TARGET=quarnel-sim script/build >/dev/null
-outputs="1080p 2160p 1080p-drawing 2160p-drawing${antialias:+ 1080p-aa2}"
+outputs=${BENCH_HOSTS_OUTPUTS:-1080p 2160p 1080p-drawing 2160p-drawing${antialias:+ 1080p-aa2}}
 sequences=${BENCH_HOSTS_SEQUENCES:-$(seq 12)}
 say "hosts: CPU time a frame of each sequence at $outputs, $sample frames at three places, $side runs side by side"
 {
@@ -193,8 +195,10 @@ say "hosts: CPU time a frame of each sequence at $outputs, $sample frames at thr
   done | xargs -P "$side" -L 1 bash -c 'measure "$0" "$1"' | sort -t, -k1,1n -k2,2
 } >"$work/frames.csv"
 
-# The join: sequence 8 at 1920x1080 in 6 and in 24 parts, each joined; the time a part and the
+# The join (BENCH_HOSTS_JOIN=0 leaves it out, for rows to be merged into a CSV that has it):
+# sequence 8 at 1920x1080 in 6 and in 24 parts, each joined; the time a part and the
 # fixed time from the two, the time a byte from copying the joined file at twenty times its size.
+[ "${BENCH_HOSTS_JOIN:-1}" = 0 ] && { cp "$work/frames.csv" "$results/hosts.csv"; exit 0; }
 say "hosts: the join of 6 and 24 parts"
 for parts in 6 24; do
   mkdir -p "$work/join$parts"

@@ -4,8 +4,9 @@
 #include "tests/unit/render_support.h"
 
 #include <csignal>  // Required for: SIGINT, SIGTERM, SIGKILL, kill
+#include <fcntl.h>  // Required for: open
 #include <thread>   // Required for: sleep_for
-#include <unistd.h> // Required for: geteuid
+#include <unistd.h> // Required for: geteuid, read, close
 
 using namespace render_support;
 
@@ -36,6 +37,23 @@ void expectOnlyWholePictures(const std::string& folder) {
     }
 }
 
+// A file of /proc/PID, empty when the process has gone: a process that ends while its file is read
+// makes the read fail with ESRCH, which a stream reports by throwing.
+std::string readProcessFile(const std::string& path) {
+    std::string text;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return text;
+    }
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, size_t(got));
+    }
+    close(fd);
+    return got < 0 ? std::string() : text;
+}
+
 // The worker processes of the render writing into `folder`: the processes whose command line
 // names the folder and whose parent does too.
 std::vector<int> workersOf(const std::string& folder) {
@@ -46,11 +64,11 @@ std::vector<int> workersOf(const std::string& folder) {
         if (name.find_first_not_of("0123456789") != std::string::npos) {
             continue;
         }
-        std::string commandLine = readFile(entry.path().string() + "/cmdline");
+        std::string commandLine = readProcessFile(entry.path().string() + "/cmdline");
         if (commandLine.find(folder) == std::string::npos) {
             continue;
         }
-        std::string stat = readFile(entry.path().string() + "/stat");
+        std::string stat = readProcessFile(entry.path().string() + "/stat");
         size_t close = stat.rfind(')');
         if (close == std::string::npos) {
             continue;

@@ -185,7 +185,9 @@ TEST(FrameSleep, ANegativeSleepDoesNotStallTheFrames) {
 
 // QUARNEL_FPS=5 with SLEEP 0.1 s: a frame starts every 0.3 s, so sequence 8's first step, 31
 // frames, ends no sooner than 9 s after the first frame (6 s were the sleep not on top of the
-// pace, and far less without the pace); a stop signal cuts the pace's sleep short.
+// pace, and far less without the pace); a stop signal cuts the pace's sleep short. The test sees
+// the first frame's line only when it next reads the output, which on a loaded machine can be a
+// good part of a second late, so the bound stands between 9 s and 6 s rather than at 9 s.
 TEST(FramePace, FramesStartAtThePaceWithTheSleepOnTopAndAStopSignalStillEndsTheRun) {
     REQUIRE_SERVER(server, display, sharedXvfb);
     setenv("QUARNEL_FPS", "5", 1);
@@ -197,7 +199,7 @@ TEST(FramePace, FramesStartAtThePaceWithTheSleepOnTopAndAStopSignalStillEndsTheR
     const Clock::time_point firstFrame = Clock::now();
     ASSERT_TRUE(child.waitForOutput("animationStep set to 2\n", 40)) << child.output();
     const double seconds = secondsSince(firstFrame);
-    EXPECT_GE(seconds, 8.9);
+    EXPECT_GE(seconds, 8.0);
     EXPECT_LT(seconds, 30.0);
     child.signal(SIGTERM);
     ASSERT_TRUE(child.wait(10)) << child.output();

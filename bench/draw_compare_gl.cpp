@@ -114,20 +114,25 @@ bool drawAndRead(DrawBackend& path, LightTracker& tracker, const Scene& saved, c
     return read;
 }
 
+// Starts `sequence` as a bench run does, its set-up drawn through `path` behind `tracker` (as in
+// the program: an orthographic one sets the projection), under the projection a new window starts
+// with, since an earlier sequence may have left the orthographic one.
+void setUpThrough(int sequence, LightTracker& tracker, DrawBackend& path) {
+    tracker.inner = &path;
+    setDrawBackend(&tracker);
+    // An earlier sequence of the same process leaves nothing behind.
+    prepareSequence(sequence, benchStart(true));
+    resizeGLScene(GLWin.width, GLWin.height);
+    setUpSequence();
+}
+
 } // namespace
 
 int startSequenceBefore(int sequence, int frame) {
     DrawBackend& path = gfx();
     NullBackend off;
     LightTracker tracker;
-    // The set-up goes to the path, as in the program: an orthographic one sets the projection.
-    tracker.inner = &path;
-    setDrawBackend(&tracker);
-    // An earlier sequence of the same process leaves nothing behind.
-    prepareSequence(sequence, benchStart(true));
-    // The projection a new window starts with: an earlier sequence may have left the orthographic one.
-    resizeGLScene(GLWin.width, GLWin.height);
-    setUpSequence();
+    setUpThrough(sequence, tracker, path);
     tracker.inner = &off;
     int framesRun = 0;
     for (; framesRun < frame - 4 && scene.done == 0; framesRun++) {
@@ -201,13 +206,7 @@ std::vector<FrameComparison> compareSequence(int sequence, const std::vector<int
     DrawBackend& cached = glCachedBackend();
     NullBackend off;
     LightTracker tracker;
-    tracker.inner = &cached;
-    setDrawBackend(&tracker);
-    // An earlier sequence of the same process leaves nothing behind.
-    prepareSequence(sequence, benchStart(true));
-    // The projection a new window starts with: an earlier sequence may have left the orthographic one.
-    resizeGLScene(GLWin.width, GLWin.height);
-    setUpSequence();
+    setUpThrough(sequence, tracker, cached);
 
     // The scene is large: kept off the stack.
     std::unique_ptr<Scene> saved(new Scene);

@@ -8,7 +8,6 @@
 
 #include <algorithm>  // Required for: copy_n, count
 #include <filesystem> // Required for: the folder the words are found from
-#include <png.h>      // Required for: reading the pictures back
 
 using namespace render_support;
 
@@ -72,24 +71,6 @@ TEST(Antialias, TheFilterTakesTheRoundedMeanOfEachBlockIntoItsPlace) {
         99, 99, 99, 1,  255, 7,  254, 0,  7,
     };
     EXPECT_EQ(picture, expected);
-}
-
-std::vector<unsigned char> pngPixels(const std::string& path, int& width, int& height) {
-    png_image image;
-    memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    std::vector<unsigned char> pixels;
-    if (png_image_begin_read_from_file(&image, path.c_str())) {
-        image.format = PNG_FORMAT_RGB;
-        pixels.resize(PNG_IMAGE_SIZE(image));
-        if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-            pixels.clear();
-        }
-        width = int(image.width);
-        height = int(image.height);
-    }
-    png_image_free(&image);
-    return pixels;
 }
 
 // Pixels of two pictures of one size that differ in some channel by more than `levels`.

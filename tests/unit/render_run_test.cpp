@@ -4,30 +4,9 @@
 
 #include "capture/picture_file.h"
 
-#include <png.h> // Required for: reading the pictures back
-
 using namespace render_support;
 
 namespace {
-
-// A PNG's pixels, red-green-blue, top row first; empty when it cannot be read.
-std::vector<unsigned char> pngPixels(const std::string& path, int& width, int& height) {
-    png_image image;
-    memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    std::vector<unsigned char> pixels;
-    if (png_image_begin_read_from_file(&image, path.c_str())) {
-        image.format = PNG_FORMAT_RGB;
-        pixels.resize(PNG_IMAGE_SIZE(image));
-        if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-            pixels.clear();
-        }
-        width = int(image.width);
-        height = int(image.height);
-    }
-    png_image_free(&image);
-    return pixels;
-}
 
 TEST(Render, OneJobAndFourJobsWriteTheSameFiles) {
     // Sequence 8's charges move from the first frame; sequence 12 switches lights on and off in

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>  // Required for: sort
+#include <cstring>    // Required for: memset
 #include <filesystem> // Required for: folders and links
 #include <fstream>    // Required for: reading files
 #include <iterator>   // Required for: istreambuf_iterator
 #include <map>        // Required for: a folder's contents
+#include <png.h>      // Required for: reading rendered pictures back
 #include <string>     // Required for: output and names
 #include <vector>     // Required for: argument lists
 
@@ -59,6 +61,25 @@ inline std::vector<std::string> namesIn(const std::string& folder) {
         names.push_back(name);
     }
     return names;
+}
+
+// A PNG's pixels, red-green-blue, top row first; empty when it cannot be read.
+inline std::vector<unsigned char> pngPixels(const std::string& path, int& width, int& height) {
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<unsigned char> pixels;
+    if (png_image_begin_read_from_file(&image, path.c_str())) {
+        image.format = PNG_FORMAT_RGB;
+        pixels.resize(PNG_IMAGE_SIZE(image));
+        if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+            pixels.clear();
+        }
+        width = int(image.width);
+        height = int(image.height);
+    }
+    png_image_free(&image);
+    return pixels;
 }
 
 // "frame_00012.png" ... for frames first to last.

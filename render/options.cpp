@@ -33,6 +33,20 @@ long parseWhole(const char* text, long largest) {
     return value;
 }
 
+// An option's whole number from `least` to `most` into `into`; otherwise the option's error,
+// "GIVEN: WHAT is a whole number from LEAST to MOST".
+bool readWhole(const char* value, long least, long most, const std::string& given, const char* what,
+               int& into, std::string& error) {
+    const long number = parseWhole(value, most);
+    if (number < least) {
+        error = given + ": " + what + " is a whole number from " + std::to_string(least) + " to " +
+                std::to_string(most);
+        return false;
+    }
+    into = int(number);
+    return true;
+}
+
 // "A x B" with a separator character: both sides whole numbers up to `largest`.
 bool parsePair(const char* text, char separator, long largest, long& first, long& second) {
     const char* at = strchr(text, separator);
@@ -332,13 +346,9 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
             }
             options.burnCaptions = true;
         } else if (strcmp(argument, "--antialias") == 0) {
-            long factor = parseWhole(value, mostAntialias);
-            if (factor < 1) {
-                error =
-                    given + ": the antialiasing is a whole number from 1 to " + std::to_string(mostAntialias);
+            if (!readWhole(value, 1, mostAntialias, given, "the antialiasing", options.antialias, error)) {
                 return ParseResult::wrong;
             }
-            options.antialias = int(factor);
             antialiasGiven = true;
         } else if (strcmp(argument, "--size") == 0) {
             sizeGiven = true;
@@ -356,14 +366,11 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
             }
             options.folder = value;
         } else if (strcmp(argument, "--fps") == 0 || strcmp(argument, "--crf") == 0) {
-            const bool rate = argument[2] == 'f';
-            long number = parseWhole(value, rate ? 240 : 51);
-            if (number < (rate ? 1 : 0)) {
-                error = given + (rate ? ": the frame rate is a whole number from 1 to 240"
-                                      : ": the rate factor is a whole number from 0 to 51");
+            const bool rate = strcmp(argument, "--fps") == 0;
+            if (!(rate ? readWhole(value, 1, 240, given, "the frame rate", options.fps, error)
+                       : readWhole(value, 0, 51, given, "the rate factor", options.crf, error))) {
                 return ParseResult::wrong;
             }
-            (rate ? options.fps : options.crf) = int(number);
             videoOnly = videoOnly.empty() ? argument : videoOnly;
             crfGiven = crfGiven || !rate;
         } else if (strcmp(argument, "--format") == 0) {
@@ -381,20 +388,13 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
         } else if (strcmp(argument, "--quality") == 0) {
             pictureOnly = pictureOnly.empty() ? argument : pictureOnly;
             qualityGiven = true;
-            long quality = parseWhole(value, 100);
-            if (quality < 1) {
-                error = given + ": the quality is a whole number from 1 to 100";
+            if (!readWhole(value, 1, 100, given, "the quality", options.quality, error)) {
                 return ParseResult::wrong;
             }
-            options.quality = int(quality);
         } else if (strcmp(argument, "--jobs") == 0) {
-            long jobs = parseWhole(value, mostJobs);
-            if (jobs < 1) {
-                error =
-                    given + ": the number of jobs is a whole number from 1 to " + std::to_string(mostJobs);
+            if (!readWhole(value, 1, mostJobs, given, "the number of jobs", options.jobs, error)) {
                 return ParseResult::wrong;
             }
-            options.jobs = int(jobs);
         } else {
             long index = 0, count = 0;
             if (!parsePair(value, '/', 1000000, index, count) || count < 1 || index < 1 || index > count) {

@@ -113,6 +113,14 @@ void drainEvents() {
     }
 }
 
+// One frame as the event loop draws it, after its events; its time in milliseconds.
+double timedFrame() {
+    drainEvents();
+    Clock::time_point start = Clock::now();
+    drawGLScene();
+    return millisecondsBetween(start, Clock::now());
+}
+
 double peakResidentMiB() {
     struct rusage usage;
     getrusage(RUSAGE_SELF, &usage);
@@ -218,12 +226,9 @@ int runFrames(int sequence, int frames, bool drawing, bool capture, const char* 
                                  : "nodraw";
     int timed = 0;
     for (int frame = 0; frame < warmUp + frames && scene.done == 0; frame++) {
-        drainEvents();
-        Clock::time_point start = Clock::now();
-        drawGLScene();
-        Clock::time_point end = Clock::now();
+        const double milliseconds = timedFrame();
         if (frame >= warmUp) {
-            raw.sample(name, sequence, millisecondsBetween(start, end));
+            raw.sample(name, sequence, milliseconds);
             timed++;
         }
     }
@@ -492,12 +497,9 @@ int runStretch(int sequence, int first, int frames, const char* name, const char
     const int framesRun = startSequenceBefore(sequence, first);
     const int last = first + frames - 1;
     for (int frame = framesRun + 1; frame <= last && scene.done == 0; frame++) {
-        drainEvents();
-        Clock::time_point start = Clock::now();
-        drawGLScene();
-        Clock::time_point end = Clock::now();
+        const double milliseconds = timedFrame();
         if (frame >= first) {
-            raw.sample(name, sequence, millisecondsBetween(start, end));
+            raw.sample(name, sequence, milliseconds);
         }
     }
     killGLWindow();

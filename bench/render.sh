@@ -14,7 +14,7 @@ two_core_sequence=${BENCH_RENDER_TWO_CORE_SEQUENCE:-8}
 two_core_jobs=(${BENCH_RENDER_TWO_CORE_JOBS:-1 2 3 4})
 cores=$(nproc)
 
-script/bootstrap
+script/bootstrap play capture video
 BUILD_TARGET=quarnel-render script/build >/dev/null
 BUILD_TARGET=quarnel script/build >/dev/null
 BUILD_TARGET=quarnel-sim script/build >/dev/null

@@ -12,7 +12,7 @@ sample=${BENCH_VIDEO_SAMPLE:-600} # frames encoded alone to time the encoder
 cores=$(nproc)
 build=${BUILD_DIR:-build}
 
-script/bootstrap ffmpeg
+script/bootstrap video
 BUILD_TARGET=quarnel-render script/build >/dev/null
 mkdir -p "$results"
 work=$(mktemp -d /tmp/quarnel-video-bench.XXXXXX)

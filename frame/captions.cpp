@@ -166,7 +166,9 @@ std::vector<std::vector<std::string>> captionPieces(const std::string& caption) 
 // step's cues then begin as soon as those end, and catch up: in what remains of their step they
 // are shortened evenly, down to a second each, below reading time when they must, and only when
 // even a second each does not fit do they run on in turn. A long step soon absorbs the delay, so
-// no cue lags far behind the picture it speaks of.
+// no cue lags far behind the picture it speaks of. A run of steps that share one caption is one
+// step here, from the first frame of its first step to the last of its last, and its cues are
+// the first step's.
 std::vector<CaptionCue> captionCues(const std::vector<TimelineStep>& timeline, const Words& words,
                                     int sequence, int fps) {
     std::vector<CaptionCue> cues;
@@ -174,10 +176,19 @@ std::vector<CaptionCue> captionCues(const std::vector<TimelineStep>& timeline, c
         return cues;
     }
     long next = timeline.front().first; // the first frame free of cues
-    for (const TimelineStep& step : timeline) {
-        const StepWords* stepText = stepWords(words, sequence, step.step);
+    for (size_t index = 0; index < timeline.size(); index++) {
+        const StepWords* stepText = stepWords(words, sequence, timeline[index].step);
         if (stepText == nullptr) {
             continue;
+        }
+        // The steps after it that share its caption make one step with it, as long as them all.
+        TimelineStep step = timeline[index];
+        while (index + 1 < timeline.size()) {
+            const StepWords* following = stepWords(words, sequence, timeline[index + 1].step);
+            if (following == nullptr || !following->sharesCaption) {
+                break;
+            }
+            step.last = timeline[++index].last;
         }
         const std::vector<std::vector<std::string>> pieces = captionPieces(stepText->caption);
         if (pieces.empty()) {

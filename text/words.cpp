@@ -144,12 +144,26 @@ bool parseWords(const std::string& text, const std::string& name, Words& words, 
         const std::string key = trimmed(line.substr(0, equals));
         const std::string value = trimmed((line + " ").substr(equals + 3));
         SequenceWords& owner = words.sequences[sequence];
+        if (step > 0 && key == "shares-caption") {
+            StepWords& stepWords = owner.steps[step];
+            if (value != "yes") {
+                return fail("\"shares-caption\" is written \"shares-caption = yes\"");
+            }
+            if (stepWords.sharesCaption || !stepWords.caption.empty()) {
+                return fail("a step has its own caption or shares one, once");
+            }
+            stepWords.sharesCaption = true;
+            continue;
+        }
         std::string* slot = nullptr;
         if (step == 0) {
             slot = key == "title" ? &owner.title : key == "about" ? &owner.about : nullptr;
         } else {
             StepWords& stepWords = owner.steps[step];
             slot = key == "title" ? &stepWords.title : key == "caption" ? &stepWords.caption : nullptr;
+            if (key == "caption" && stepWords.sharesCaption) {
+                return fail("a step has its own caption or shares one, once");
+            }
         }
         if (slot == nullptr) {
             return fail("\"" + key + "\" is no key of this section (" +
@@ -168,15 +182,29 @@ bool parseWords(const std::string& text, const std::string& name, Words& words, 
         }
         *slot = value;
     }
-    // A section left without its texts is as wrong as a missing one.
-    for (const auto& [number, owner] : words.sequences) {
-        for (const auto& [stepNumber, stepWords] : owner.steps) {
-            if (stepWords.title.empty() || stepWords.caption.empty()) {
-                lineNumber = 0;
-                error = name + ": [" + std::to_string(number) + "." + std::to_string(stepNumber) +
-                        "] has no " + (stepWords.title.empty() ? "title" : "caption");
+    // A section left without its texts is as wrong as a missing one. A step that shares a caption
+    // takes the text of the nearest step before it with its own, in step order.
+    for (auto& [number, owner] : words.sequences) {
+        const std::string* ownCaption = nullptr;
+        for (auto& [stepNumber, stepWords] : owner.steps) {
+            const std::string section = "[" + std::to_string(number) + "." + std::to_string(stepNumber) + "]";
+            if (stepWords.title.empty()) {
+                error = name + ": " + section + " has no title";
                 return false;
             }
+            if (stepWords.sharesCaption) {
+                if (ownCaption == nullptr) {
+                    error = name + ": " + section + " shares a caption, but no step before it has one";
+                    return false;
+                }
+                stepWords.caption = *ownCaption;
+                continue;
+            }
+            if (stepWords.caption.empty()) {
+                error = name + ": " + section + " has no caption";
+                return false;
+            }
+            ownCaption = &stepWords.caption;
         }
     }
     return true;

@@ -12,6 +12,9 @@ constexpr size_t longestStepTitle = 40;
 struct StepWords {
     std::string title;   // what happens, at most longestStepTitle characters
     std::string caption; // one or two short sentences: what is seen and why
+    // True when the step has no caption of its own ("shares-caption = yes") and shows that of the
+    // nearest step before it that has one; `caption` then holds that caption's text.
+    bool sharesCaption = false;
 };
 
 struct SequenceWords {
@@ -28,8 +31,10 @@ struct Words {
 // Reads the text of a words file: blank lines and lines beginning with '#' are left out;
 // "[N]" opens sequence N, "[N.K]" its step K; "key = value" lines follow, the value being the
 // rest of the line after the first " = ", trimmed. A sequence takes title and about, a step
-// title and caption, each once and not empty. False with `error` "NAME:LINE: why" at the first
-// fault, invalid UTF-8 and a step title over longestStepTitle characters among them.
+// title and caption, each once and not empty; in place of its caption a step may say
+// "shares-caption = yes", to show the caption of the nearest step before it that has its own.
+// False with `error` "NAME:LINE: why" at the first fault, invalid UTF-8 and a step title over
+// longestStepTitle characters among them.
 bool parseWords(const std::string& text, const std::string& name, Words& words, std::string& error);
 
 // Reads and parses the file at `path`; false with `error` naming it when it cannot be read.

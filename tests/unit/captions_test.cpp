@@ -81,6 +81,17 @@ TEST(Words, AFaultNamesTheFileItsLineAndWhy) {
         {"[8.1]\ntitle = caf\xe9\n", "words.txt:2: not a line of UTF-8 text"},
         {"[8.1]\ntitle = \xc0\xaf\n", "words.txt:2: not a line of UTF-8 text"},
         {"[8.1]\ntitle = x\n", "words.txt: [8.1] has no caption"},
+        {"[8.1]\ntitle = x\nshares-caption = no\n",
+         "words.txt:3: \"shares-caption\" is written \"shares-caption = yes\""},
+        {"[8.1]\ntitle = x\ncaption = y\nshares-caption = yes\n",
+         "words.txt:4: a step has its own caption or shares one, once"},
+        {"[8.1]\nshares-caption = yes\ncaption = y\n",
+         "words.txt:3: a step has its own caption or shares one, once"},
+        {"[8]\nshares-caption = yes\n",
+         "words.txt:2: \"shares-caption\" is no key of this section (a sequence has title and about)"},
+        // The step before is the one numbered before, wherever its section stands in the file.
+        {"[8.2]\ntitle = x\ncaption = y\n[8.1]\ntitle = z\nshares-caption = yes\n",
+         "words.txt: [8.1] shares a caption, but no step before it has one"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -231,6 +242,48 @@ TEST(Cues, StepsBehindTheirWordsCatchUpAndTheRunsEndCutsTheLast) {
     EXPECT_TRUE(captionCues({}, words, 4, 30).empty());
 }
 
+// Seven short steps (1.3 s each) that share the first one's caption give the cues of that caption once,
+// spread over all their frames, as one step of that length would; chapters stay one a step.
+TEST(Cues, StepsThatShareACaptionAreTimedAsOneStep) {
+    std::string text = "[4.1]\ntitle = Before\ncaption = The rotor stands still.\n"
+                       "[4.2]\ntitle = Turn 2\ncaption = The rotor turns back past half a turn. It turns "
+                       "round again, and each time the current in its coil is reversed.\n";
+    for (int step = 3; step <= 8; step++) {
+        text += "[4." + std::to_string(step) + "]\ntitle = Turn " + std::to_string(step) +
+                "\nshares-caption = yes\n";
+    }
+    text += "[4.9]\ntitle = After\ncaption = It stops.\n";
+    const Words words = parsed(text);
+    EXPECT_TRUE(words.sequences.at(4).steps.at(5).sharesCaption);
+    EXPECT_EQ(words.sequences.at(4).steps.at(5).caption, words.sequences.at(4).steps.at(2).caption);
+    std::vector<TimelineStep> timeline = {{1, 1, 120}};
+    for (int step = 2; step <= 8; step++) {
+        timeline.push_back({step, timeline.back().last + 1, timeline.back().last + 40});
+    }
+    timeline.push_back({9, timeline.back().last + 1, timeline.back().last + 90});
+    const std::vector<CaptionCue> cues = captionCues(timeline, words, 4, 30);
+    expectReadableCues(cues, timeline, 30);
+    std::vector<TimelineStep> asOne = {timeline[0], {2, timeline[1].first, timeline[7].last}, timeline[8]};
+    std::vector<CaptionCue> expected = captionCues(asOne, words, 4, 30);
+    ASSERT_EQ(cues.size(), expected.size());
+    for (size_t i = 0; i < cues.size(); i++) {
+        EXPECT_EQ(cues[i].first, expected[i].first) << i;
+        EXPECT_EQ(cues[i].last, expected[i].last) << i;
+        EXPECT_EQ(cues[i].lines, expected[i].lines) << i;
+        EXPECT_NE(cues[i].step, 5);
+    }
+    // The shared caption's cues end with its run, on time for the step after it.
+    EXPECT_EQ(cues.back().step, 9);
+    EXPECT_EQ(cues.back().first, timeline[8].first);
+    EXPECT_EQ(stepChapters(timeline, words, 4, 1, timeline.back().last).size(), timeline.size());
+    // A run that begins inside the shared steps shows the shared caption from its own first frame.
+    const std::vector<TimelineStep> fromFive(timeline.begin() + 4, timeline.end());
+    const std::vector<CaptionCue> late = captionCues(fromFive, words, 4, 30);
+    ASSERT_FALSE(late.empty());
+    EXPECT_EQ(late.front().first, fromFive.front().first);
+    EXPECT_EQ(late.front().lines, cues[1].lines);
+}
+
 TEST(Cues, ARangeCutsTheCuesAndChaptersAtItsEnds) {
     const Words words = parsed(sequence8Words);
     const std::vector<CaptionCue> cues = captionCues(sequence8Steps, words, 8, 30);
@@ -280,8 +333,13 @@ TEST(Words, TheEnglishFileFitsEveryScriptedSequencesTimeline) {
         steps += int(timeline.size());
         const std::vector<CaptionCue> cues = captionCues(timeline, words, sequence, 30);
         expectReadableCues(std::vector<CaptionCue>(cues.begin(), cues.end() - 1), timeline, 30);
-        // Every step's words begin within three seconds of the step (the README says about two).
+        // Every step's words begin within three seconds of the step (the README says about two);
+        // a step that shares the caption of the one before has none of its own to begin.
         for (const TimelineStep& step : timeline) {
+            const StepWords* stepText = stepWords(words, sequence, step.step);
+            if (stepText != nullptr && stepText->sharesCaption) {
+                continue;
+            }
             for (const CaptionCue& cue : cues) {
                 if (cue.step == step.step) {
                     EXPECT_LE(cue.first - step.first, 90) << "step " << step.step;

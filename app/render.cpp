@@ -16,6 +16,9 @@
 
 namespace {
 
+// After a wrong argument's line: the usage is one option away, not printed.
+const std::string helpPointer = " (quarnel-render --help for the usage)";
+
 void say(const std::string& line) {
     fprintf(stderr, "quarnel-render: %s\n", line.c_str());
 }
@@ -23,8 +26,7 @@ void say(const std::string& line) {
 // quarnel-render --join OUT PART...: 0 joined, 1 refused (the parts do not fit), 2 ffmpeg failed.
 int joinParts(int argc, char** argv) {
     if (argc < 4) {
-        say("--join needs the output file and at least one part");
-        fputs(renderUsage(), stderr);
+        say("--join needs the output file and at least one part" + helpPointer);
         return wrongUsageStatus;
     }
     std::string error;
@@ -52,8 +54,7 @@ int main(int argc, char** argv) {
         fputs(renderUsage(), stdout);
         return successStatus;
     case ParseResult::wrong:
-        say(error);
-        fputs(renderUsage(), stderr);
+        say(error + helpPointer);
         return wrongUsageStatus;
     case ParseResult::run:
         break;

@@ -7,23 +7,28 @@
 #include "scene/state_line.h"
 #include "sequences/runner.h"
 
-#include <algorithm> // Required for: max
+#include <algorithm> // Required for: min
 #include <cerrno>    // Required for: errno
 #include <cstdio>    // Required for: printf
 #include <cstdlib>   // Required for: strtol
 #include <cstring>   // Required for: strcmp
 #include <set>       // Required for: the frames to report
+#include <string>    // Required for: the error line
 
 namespace {
 
 // Sequences 1 to this one have a set-up and a script.
 constexpr long lastScriptedSequence = 12;
 
-// The usage line, then the end: status 0 when it was asked for (--help), 1 otherwise.
-void usage(int status = wrongUsageStatus) {
+void printUsage() {
     printf("Usage: quarnel-sim SEQUENCE [--frames N] [--state-at F]... [--timeline]\n"
            "       quarnel-sim SEQUENCE [--frames N] --captions|--chapters [--fps N]\n");
-    exit(status);
+}
+
+// A wrong argument: one line naming it and where the usage is, status 1.
+[[noreturn]] void refuse(const std::string& line) {
+    fprintf(stderr, "quarnel-sim: %s (quarnel-sim --help for the usage)\n", line.c_str());
+    exit(wrongUsageStatus);
 }
 
 // A whole non-negative decimal number and nothing else, or -1.
@@ -63,17 +68,21 @@ int printWebvtt(int sequence, long frameLimit, bool chapters, int fps) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        usage();
-    }
     for (int i = 1; i < argc; i++) {
-        if (strcmp(argv[i], "--help") == 0) {
-            usage(successStatus);
+        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
+            printUsage();
+            return successStatus;
         }
     }
-    long sequence = parseCount(argv[1]);
-    if (sequence < 1) {
-        usage();
+    if (argc < 2) {
+        refuse("the sequence is missing");
+    }
+    const long sequence = parseCount(argv[1]);
+    if (sequence < 0) {
+        refuse(std::string("\"") + argv[1] + "\" is no sequence: 1 to 12");
+    }
+    if (sequence < 1 || sequence > lastScriptedSequence) {
+        refuse("sequence " + std::to_string(sequence) + " has no script: 1 to 12");
     }
     long frameLimit = -1;
     std::set<long> reportAt;
@@ -81,42 +90,49 @@ int main(int argc, char** argv) {
     bool printCaptions = false, printChapters = false;
     long fps = -1;
     for (int i = 2; i < argc; i++) {
-        if (strcmp(argv[i], "--timeline") == 0) {
+        const std::string option = argv[i];
+        if (option == "--timeline") {
             printSteps = true;
             continue;
         }
-        if (strcmp(argv[i], "--captions") == 0 || strcmp(argv[i], "--chapters") == 0) {
-            (argv[i][3] == 'a' ? printCaptions : printChapters) = true;
+        if (option == "--captions" || option == "--chapters") {
+            (option == "--captions" ? printCaptions : printChapters) = true;
             continue;
         }
-        long value = i + 1 < argc ? parseCount(argv[i + 1]) : -1;
-        if (strcmp(argv[i], "--frames") == 0 && value >= 0) {
+        if (option != "--frames" && option != "--fps" && option != "--state-at") {
+            refuse("unknown option \"" + option + "\"");
+        }
+        if (i + 1 >= argc) {
+            refuse(option + " needs a value");
+        }
+        const long value = parseCount(argv[i + 1]);
+        const std::string given = option + " \"" + argv[i + 1] + "\": ";
+        if (option == "--frames" && value >= 0) {
             frameLimit = value;
-        } else if (strcmp(argv[i], "--fps") == 0 && value >= 1 && value <= 240) {
+        } else if (option == "--fps" && value >= 1 && value <= 240) {
             fps = value;
-        } else if (strcmp(argv[i], "--state-at") == 0 && value >= 0) {
+        } else if (option == "--state-at" && value >= 0) {
             reportAt.insert(value);
         } else {
-            usage();
+            refuse(given + (option == "--fps" ? "the frame rate is a whole number from 1 to 240"
+                                              : "a frame count is a whole number from 0 on"));
         }
         i++;
     }
 
     // WebVTT alone on standard output: one kind, the frame rate only for it.
     if (printCaptions || printChapters) {
-        if ((printCaptions && printChapters) || printSteps || !reportAt.empty()) {
-            usage();
+        if (printCaptions && printChapters) {
+            refuse("--captions or --chapters: one of them");
+        }
+        if (printSteps || !reportAt.empty()) {
+            refuse(std::string(printSteps ? "--timeline" : "--state-at") + " is not for " +
+                   (printCaptions ? "--captions" : "--chapters") + ", which print WebVTT alone");
         }
         return printWebvtt(int(sequence), frameLimit, printChapters, fps > 0 ? int(fps) : 30);
     }
     if (fps > 0) {
-        usage();
-    }
-
-    // A sequence without a script never ends by itself: without --frames it runs to the last
-    // frame asked for by --state-at, or one frame.
-    if (sequence > lastScriptedSequence && frameLimit < 0) {
-        frameLimit = reportAt.empty() ? 1 : std::max(1L, *reportAt.rbegin());
+        refuse("--fps is for --captions or --chapters");
     }
 
     // The program's own start (start values, capture off, no window), then its frames.

@@ -18,6 +18,8 @@ namespace {
 // Larger than any GL implementation's largest viewport: the context tells the real limit.
 constexpr long largestSide = 65536;
 constexpr long mostJobs = 1024;
+// Sequences 1 to this one have a set-up and a script; the others are refused.
+constexpr long lastScriptedSequence = 12;
 
 // A whole decimal number of digits only (no sign, no blanks) up to `largest`, or -1.
 long parseWhole(const char* text, long largest) {
@@ -214,10 +216,11 @@ const char* renderUsage() {
            "                      [--format png|jpg|bmp] [--quality Q] [--jobs N] [--shard K/N] [--resume]\n"
            "                      [--quiet] [--captions burn]\n"
            "Renders frames of a sequence to pictures FOLDER/frame_NNNNN.EXT, without a display.\n"
-           "  SEQUENCE            1 to 12; 13 and above draw the common scene\n"
-           "  --from, --to        the range, numbered from 1 as quarnel-sim numbers frames, or times\n"
-           "                      M:SS or M:SS.s at the video's frame rate (frame = time x fps + 1)\n"
-           "                      (default: 1 to the frame on which the sequence ends; 1 to 1 from 13 on)\n"
+           "  SEQUENCE            1 to 12\n"
+           "  --from, --to        the range, numbered from 1 as quarnel-sim numbers frames (both\n"
+           "                      included), or times M:SS or M:SS.s at the video's frame rate, from\n"
+           "                      the first up to the second (--from 1:00 --to 1:30: 900 frames at 30)\n"
+           "                      (default: 1 to the frame on which the sequence ends)\n"
            "  --steps K or K-L    exactly the frames of script steps K to L (quarnel-sim --timeline)\n"
            "  --size              picture size (default 1920x1080)\n"
            "  --antialias N       smooth edges: each picture drawn at N times its size, 1 to 4\n"
@@ -286,8 +289,9 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
                 error = "one sequence only: " + quoted(argument) + " is one too many";
                 return ParseResult::wrong;
             }
-            if (sequence < 1) {
-                error = "the sequence must be a whole number from 1 on, not " + quoted(argument);
+            if (sequence < 1 || sequence > lastScriptedSequence) {
+                error = sequence < 0 ? quoted(argument) + " is no sequence: 1 to 12"
+                                     : "sequence " + std::to_string(sequence) + " has no script: 1 to 12";
                 return ParseResult::wrong;
             }
             options.sequence = int(sequence);
@@ -419,15 +423,16 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
                         ": a frame is a whole number from 1 on, or a time M:SS or M:SS.s";
                 return ParseResult::wrong;
             }
+            // A time range is [from, to): --to a time ends before the frame shown at that time,
+            // so that 1:00 to 1:30 is thirty seconds of frames. A frame number stays included.
+            if (frame == &options.to) {
+                *frame -= 1;
+            }
         }
     }
     if (!stepsText.empty()) {
         if (fromGiven || options.to >= 0) {
             error = std::string("--steps gives the range: not with ") + (fromGiven ? "--from" : "--to");
-            return ParseResult::wrong;
-        }
-        if (options.sequence > 12) {
-            error = "--steps: sequence " + std::to_string(options.sequence) + " has no script and no steps";
             return ParseResult::wrong;
         }
         // Messages about the steps name them as given.
@@ -452,10 +457,6 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
     if (options.to >= 0 && options.from > options.to) {
         error = "--from " + options.fromText + " is after --to " + options.toText;
         return ParseResult::wrong;
-    }
-    // The common scene never ends by itself: one frame unless a range is given.
-    if (options.sequence > 12 && options.to < 0) {
-        options.to = fromGiven ? options.from : 1;
     }
     if (options.folder.empty()) {
         options.folder = "./render_" + std::to_string(options.sequence);

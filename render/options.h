@@ -10,9 +10,9 @@ struct TimelineStep;
 enum class PictureFormat { png, jpeg, bmp };
 
 struct RenderOptions {
-    int sequence = 0;   // the sequence to render, 1 and above (13 and above: the common scene)
+    int sequence = 0;   // the sequence to render, 1 to 12
     long from = 1;      // first frame of the range, numbered as quarnel-sim numbers them
-    long to = -1;       // last frame; -1 until given: the frame on which the sequence ends
+    long to = -1;       // last frame, included; -1 until given: the frame on which the sequence ends
     int width = 1920;   // picture size in pixels
     int height = 1080;  //
     std::string folder; // output folder; empty until given: ./render_N

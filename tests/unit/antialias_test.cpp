@@ -227,8 +227,8 @@ TEST(Antialias, FourKAtTwoIsDrawnInParts) {
     RenderFolder folder;
     int status = -1;
     std::string said =
-        render({"13", "--size", "3840x2160", "--antialias", "2", "--jobs", "1", "--out", "uhd"}, folder.path,
-               status, 300);
+        render({"12", "--to", "1", "--size", "3840x2160", "--antialias", "2", "--jobs", "1", "--out", "uhd"},
+               folder.path, status, 300);
     ASSERT_EQ(status, 0) << said;
     int width = 0, height = 0;
     EXPECT_EQ(pngPixels(folder / "uhd/frame_00001.png", width, height).size(), size_t(3840) * 2160 * 3);

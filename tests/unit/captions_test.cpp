@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>  // Required for: count
 #include <filesystem> // Required for: the fixture folder of the simulator's run
 #include <fstream>    // Required for: the fixture file
 
@@ -387,9 +388,7 @@ TEST(Cues, TheSimulatorPrintsTheRunsCuesAndChaptersAsWebvtt) {
     EXPECT_EQ(simulate({"8", "--frames", "100", "--chapters"}, status),
               "WEBVTT\n\n00:00:00.000 --> 00:00:01.033\nStep 1: Der Strom wird eingeschaltet\n\n"
               "00:00:01.033 --> 00:00:03.333\nStep 2: Eine Abkürzung über fünf Windungen\n\n");
-    // No script, no cues and no error; a sequence without words in the file has none either.
-    EXPECT_EQ(simulate({"13", "--captions"}, status), "WEBVTT\n\n");
-    EXPECT_EQ(status, 0);
+    // A sequence without words in the file has no cues, and no error.
     EXPECT_EQ(simulate({"3", "--chapters"}, status).substr(0, 34), "WEBVTT\n\n00:00:00.000 --> 00:00:01.");
     EXPECT_EQ(status, 0);
 }
@@ -405,7 +404,8 @@ TEST(Cues, TheSimulatorRefusesMixedOutputsAndWrongRates) {
         int status = -1;
         const std::string out = simulate(arguments, status);
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(out.rfind("Usage: quarnel-sim", 0), 0u) << out;
+        EXPECT_EQ(out.rfind("quarnel-sim: ", 0), 0u) << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     }
     // A scripted sequence needs its words.
     int status = -1;

@@ -9,16 +9,17 @@ using namespace render_support;
 
 namespace {
 
-TEST(RenderOptions, EveryWrongOptionIsNamedOnALineWithTheUsageAndStatusOne) {
+TEST(RenderOptions, EveryWrongOptionIsNamedOnOneLineWithAPointerToHelpAndStatusOne) {
     struct Case {
         std::vector<std::string> arguments;
         std::string line; // the start of the first line of the output
     };
     const std::vector<Case> cases = {
         {{}, "quarnel-render: the sequence is missing"},
-        {{"0"}, "quarnel-render: the sequence must be a whole number from 1 on, not \"0\""},
-        {{"-3"}, "quarnel-render: the sequence must be a whole number from 1 on, not \"-3\""},
-        {{"abc"}, "quarnel-render: the sequence must be a whole number from 1 on, not \"abc\""},
+        {{"0"}, "quarnel-render: sequence 0 has no script: 1 to 12"},
+        {{"13"}, "quarnel-render: sequence 13 has no script: 1 to 12"},
+        {{"-3"}, "quarnel-render: \"-3\" is no sequence: 1 to 12"},
+        {{"abc"}, "quarnel-render: \"abc\" is no sequence: 1 to 12"},
         {{"8", "9"}, "quarnel-render: one sequence only: \"9\" is one too many"},
         {{"8", "--from", "-5"}, "quarnel-render: --from \"-5\": a frame is a whole number from 1 on"},
         {{"8", "--from", "0"}, "quarnel-render: --from \"0\": a frame is a whole number from 1 on"},
@@ -74,7 +75,6 @@ TEST(RenderOptions, EveryWrongOptionIsNamedOnALineWithTheUsageAndStatusOne) {
         {{"8", "--steps", "3-2"}, "quarnel-render: --steps \"3-2\": the steps are K or K-L"},
         {{"8", "--steps", "two"}, "quarnel-render: --steps \"two\": the steps are K or K-L"},
         {{"8", "--steps", "1", "--from", "3"}, "quarnel-render: --steps gives the range: not with --from"},
-        {{"13", "--steps", "1"}, "quarnel-render: --steps: sequence 13 has no script and no steps"},
         {{"8", "--antialias", "0"},
          "quarnel-render: --antialias \"0\": the antialiasing is a whole number from 1 to 4"},
         {{"8", "--antialias", "5"},
@@ -88,7 +88,7 @@ TEST(RenderOptions, EveryWrongOptionIsNamedOnALineWithTheUsageAndStatusOne) {
         {{"8", "--from", "0:14.5"},
          "quarnel-render: --from 0:14.5 (frame 436) is past the end of sequence 8 (frame 432)"},
         {{"8", "--to", "0:18", "--fps", "25", "--out", "v.mp4"},
-         "quarnel-render: --to 0:18 (frame 451) is past the end of sequence 8 (frame 432)"},
+         "quarnel-render: --to 0:18 (frame 450) is past the end of sequence 8 (frame 432)"},
         {{"8", "--steps", "3"}, "quarnel-render: --steps 3: sequence 8 has steps 1 to 2"},
         {{"8", "--steps", "2-4"}, "quarnel-render: --steps 2-4: sequence 8 has steps 1 to 2"},
     };
@@ -102,6 +102,12 @@ TEST(RenderOptions, EveryWrongOptionIsNamedOnALineWithTheUsageAndStatusOne) {
         EXPECT_EQ(status, 1);
         EXPECT_EQ(out.rfind(c.line, 0), 0u) << out;
         EXPECT_EQ(count(out, "quarnel-render: "), 1u) << out;
+        // One line; a wrong option's ends with where the usage is, which only --help prints.
+        EXPECT_EQ(count(out, "\n"), 1u) << out;
+        const bool aboutTheRange = out.find("sequence 8 has steps") != std::string::npos ||
+                                   out.find("past the end") != std::string::npos;
+        EXPECT_EQ(out.find(" (quarnel-render --help for the usage)\n") != std::string::npos, !aboutTheRange)
+            << out;
         // Nothing was started: no folder, no picture.
         EXPECT_FALSE(std::filesystem::exists(folder / "render_8"));
     }
@@ -160,19 +166,6 @@ TEST(RenderOptions, DefaultsAndGivenValues) {
     EXPECT_TRUE(options.quiet);
 }
 
-TEST(RenderOptions, TheCommonSceneRendersOneFrameUnlessARangeIsGiven) {
-    RenderOptions options;
-    std::string error;
-    const char* none[] = {"quarnel-render", "13"};
-    ASSERT_EQ(parseRenderOptions(2, none, 1, options, error), ParseResult::run);
-    EXPECT_EQ(options.from, 1);
-    EXPECT_EQ(options.to, 1);
-    const char* from[] = {"quarnel-render", "20", "--from", "7"};
-    ASSERT_EQ(parseRenderOptions(4, from, 1, options, error), ParseResult::run);
-    EXPECT_EQ(options.from, 7);
-    EXPECT_EQ(options.to, 7);
-}
-
 // Times count at the video's frame rate: time x fps + 1, the fraction of a frame dropped.
 TEST(RenderOptions, TimesAreTheFramesShownAtThem) {
     const struct {
@@ -196,7 +189,14 @@ TEST(RenderOptions, TimesAreTheFramesShownAtThem) {
                           "0:11",           "--out", "v.mp4",  "--fps", "25"};
     ASSERT_EQ(parseRenderOptions(10, late, 1, options, error), ParseResult::run) << error;
     EXPECT_EQ(options.from, 251);
-    EXPECT_EQ(options.to, 276);
+    EXPECT_EQ(options.to, 275); // a range of times ends before the frame shown at its end
+    // Half a minute from 1:00 is 900 frames; frame numbers are both included.
+    const char* minute[] = {"quarnel-render", "1", "--from", "1:00", "--to", "1:30", "--out", "v.mp4"};
+    ASSERT_EQ(parseRenderOptions(8, minute, 1, options, error), ParseResult::run) << error;
+    EXPECT_EQ(options.to - options.from + 1, 900);
+    const char* frames[] = {"quarnel-render", "8", "--from", "411", "--to", "432"};
+    ASSERT_EQ(parseRenderOptions(6, frames, 1, options, error), ParseResult::run) << error;
+    EXPECT_EQ(options.to - options.from + 1, 22);
 }
 
 // --steps against a timeline, the end of a sequence against the range. No sequence repeats a step
@@ -219,7 +219,7 @@ TEST(RenderOptions, StepsAndTheEndSettleTheRange) {
         {{"--from", "5", "--to", "45"}, 40, 5, 40, ""},
         {{"--from", "0:01"}, 40, 31, 40, ""},
         {{"--from", "41"}, 40, -1, -1, "--from 41 is past the end of sequence 8 (frame 40)"},
-        {{"--to", "0:02"}, 40, -1, -1, "--to 0:02 (frame 61) is past the end of sequence 8 (frame 40)"},
+        {{"--to", "0:02"}, 40, -1, -1, "--to 0:02 (frame 60) is past the end of sequence 8 (frame 40)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));

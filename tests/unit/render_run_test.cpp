@@ -113,16 +113,12 @@ TEST(Render, ResumeRendersOnlyTheMissingFramesAndKeepsWhatIsThere) {
     EXPECT_NE(out.find("rendered 0 frames"), std::string::npos) << out;
 }
 
-TEST(Render, TheRangeStopsAtTheSequencesEndAndTheCommonSceneGivesOneFrame) {
+TEST(Render, TheRangeStopsAtTheSequencesEnd) {
     RenderFolder folder;
     int status = -1;
     std::string out = render({"8", "--from", "430", "--to", "500", "--size", "32x18"}, folder.path, status);
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(namesIn(folder / "render_8"), frameNames(430, 432));
-
-    out = render({"13", "--size", "32x18"}, folder.path, status);
-    ASSERT_EQ(status, 0) << out;
-    EXPECT_EQ(namesIn(folder / "render_13"), frameNames(1, 1));
 }
 
 // A range by step is the frames the timeline gives the step; a range by time the frames shown
@@ -136,7 +132,7 @@ TEST(Render, StepsAndTimesRenderExactlyTheirFrames) {
     out = render({"8", "--from", "0:01", "--to", "0:01.1", "--size", "32x18", "--out", "times"}, folder.path,
                  status);
     ASSERT_EQ(status, 0) << out;
-    EXPECT_EQ(namesIn(folder / "times"), frameNames(31, 34));
+    EXPECT_EQ(namesIn(folder / "times"), frameNames(31, 33)); // up to 0:01.1, not including it
 }
 
 TEST(Render, BmpIsTheCapturesFileAndJpegHasItsQuality) {

@@ -74,9 +74,8 @@ TEST(Timeline, AShortenedRunEndsItsLastStepOnItsLastFrameAndListsNoStepItMovesTo
         {8, "100", {"step 1 1 31", "step 2 32 100"}},
         // No frame, no step.
         {8, "0", {}},
-        // Sequence 12 ends on a frame count inside its only step; 13 has no script.
+        // Sequence 12 ends on a frame count inside its only step.
         {12, "5000", {"step 1 1 2001"}},
-        {13, "10", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.sequence) + " --frames " + c.frames);

@@ -172,16 +172,21 @@ TEST_F(VideoRender, WrongVideoOptionsAndAMissingEncoderAreOneLineAndNoFile) {
         std::string line;
     };
     const std::string out = folder + "/v.mp4";
+    // A wrong option's line says where the usage is; a refused join is no wrong option.
+    const std::string help = " (quarnel-render --help for the usage)";
     const std::vector<Case> cases = {
         {"8 --size 321x180 --out " + out, 1,
-         "--size \"321x180\": a video needs an even width and height (its colours are kept at half size)"},
-        {"8 --resume --out " + out, 1, "--resume is for pictures: --out \"" + out + "\" writes a video"},
-        {"8 --format jpg --out " + out, 1, "--format is for pictures: --out \"" + out + "\" writes a video"},
-        {"8 --crf 60 --out " + out, 1, "--crf \"60\": the rate factor is a whole number from 0 to 51"},
-        {"8 --fps 0 --out " + out, 1, "--fps \"0\": the frame rate is a whole number from 1 to 240"},
+         "--size \"321x180\": a video needs an even width and height (its colours are kept at half size)" +
+             help},
+        {"8 --resume --out " + out, 1,
+         "--resume is for pictures: --out \"" + out + "\" writes a video" + help},
+        {"8 --format jpg --out " + out, 1,
+         "--format is for pictures: --out \"" + out + "\" writes a video" + help},
+        {"8 --crf 60 --out " + out, 1, "--crf \"60\": the rate factor is a whole number from 0 to 51" + help},
+        {"8 --fps 0 --out " + out, 1, "--fps \"0\": the frame rate is a whole number from 1 to 240" + help},
         {"8 --fps 25 --out " + folder + "/pictures", 1,
-         "--fps is for a video: give --out a name ending in .mp4 or .webm"},
-        {"--join " + out, 1, "--join needs the output file and at least one part"},
+         "--fps is for a video: give --out a name ending in .mp4 or .webm" + help},
+        {"--join " + out, 1, "--join needs the output file and at least one part" + help},
         {"--join " + out + " " + folder + "/none.mp4", 1,
          "cannot join: cannot read " + folder + "/none.mp4: No such file or directory"},
     };

@@ -1,5 +1,6 @@
 // script/run on a machine without a display: it starts a private virtual X server, plays the
-// sequence on it and takes the server down again after the run.
+// sequence on it and takes the server down again after the run; from any folder, with the sequence
+// alone.
 #include <gtest/gtest.h>
 
 #include "tests/realx/harness.h"
@@ -9,8 +10,9 @@ namespace {
 const std::string sourceDir = QUARNEL_SOURCE_DIR;
 
 TEST(RunScript, WithoutADisplayPlaysOnAPrivateServer) {
+    const std::string elsewhere = makeTempDir("run-script");
     ChildProgram run;
-    ASSERT_TRUE(run.start({sourceDir + "/script/run", "13", "0", "0"}, "", sourceDir));
+    ASSERT_TRUE(run.start({sourceDir + "/script/run", "13"}, "", elsewhere));
     const std::string announcement = "No X display set: playing on a private virtual X server, display :";
     ASSERT_TRUE(run.waitForOutput(announcement, 300)) << run.output();
     ASSERT_TRUE(run.waitForOutput("Fonts OK.", 30)) << run.output();
@@ -26,6 +28,10 @@ TEST(RunScript, WithoutADisplayPlaysOnAPrivateServer) {
     ASSERT_TRUE(run.wait(30)) << run.output();
     EXPECT_EQ(run.exitStatus(), 0) << run.output();
     EXPECT_NE(run.output().find("Exiting sanely...\n"), std::string::npos);
+    // The set-up and the build are a line each, and the build is the program alone.
+    EXPECT_NE(run.output().find("\nBuild: quarnel in build/\n"), std::string::npos) << run.output();
+    EXPECT_NE(run.output().find("argv[2] = 0\nargv[3] = 0\n"), std::string::npos) << run.output();
+    removeTree(elsewhere);
     // The private server went down with the run.
     usleep(500000);
     Display* gone = openDisplay(server);
@@ -39,7 +45,7 @@ TEST(RunScript, WithoutArgumentsExplainsItself) {
     int status = -1;
     std::string out = runProgram({sourceDir + "/script/run"}, "", sourceDir, status);
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(out.rfind("usage: script/run SEQUENCE SLEEP FIRST_PICTURE\n", 0), 0u) << out;
+    EXPECT_EQ(out.rfind("usage: script/run SEQUENCE [SLEEP [FIRST_PICTURE]]\n", 0), 0u) << out;
 }
 
 } // namespace

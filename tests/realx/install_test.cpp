@@ -127,6 +127,13 @@ TEST_F(InstalledProgram, DebianPackageUnpackedIntoAThrowawayRootRuns) {
         expected.push_back("." + glyphFileName("/usr/share/quarnel/Data", code));
     }
     expected.push_back("./usr/share/quarnel/Data/words/en.txt");
+    // The catalogues beside it, as the build checked them, and the list of shipped languages.
+    expected.push_back("./usr/share/quarnel/Data/words/LINGUAS");
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(QUARNEL_SOURCE_DIR) + "/po")) {
+        if (entry.path().extension() == ".po") {
+            expected.push_back("./usr/share/quarnel/Data/words/" + entry.path().filename().string());
+        }
+    }
     for (const std::string& path : expected) {
         EXPECT_NE(listing.find(" " + path + "\n"), std::string::npos) << path;
     }

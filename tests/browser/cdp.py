@@ -31,6 +31,14 @@ QUIET_FLAGS = [
 ]
 
 
+# How WebGL draws without a GPU: on SwiftShader (without the last flag Chromium warns that this
+# fallback is deprecated), or through ANGLE on Mesa's llvmpipe.
+GRAPHICS = {
+    "swiftshader": ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
+    "llvmpipe": ["--use-gl=angle", "--use-angle=gl-egl"],
+}
+
+
 class BrowserError(Exception):
     pass
 
@@ -47,14 +55,16 @@ def find_chromium():
 class Browser:
     """One headless Chromium with one page, driven over the debugging pipe."""
 
-    def __init__(self, executable, width=1280, height=800):
+    def __init__(self, executable, width=1280, height=800, graphics=None):
+        """`graphics`: flags that choose how WebGL draws (see GRAPHICS), in place of no GPU."""
         # A new, empty profile each time, with the browser's own log beside it.
         self.folder = tempfile.mkdtemp(prefix="quarnel-browser-")
         self.profile = os.path.join(self.folder, "profile")
         os.mkdir(self.profile)
         to_browser_read, self._to_browser = os.pipe()
         self._from_browser, from_browser_write = os.pipe()
-        flags = QUIET_FLAGS + [
+        flags = QUIET_FLAGS if graphics is None else [f for f in QUIET_FLAGS if f != "--disable-gpu"] + graphics
+        flags = flags + [
             "--remote-debugging-pipe",
             "--user-data-dir=" + self.profile,
             "--window-size=%d,%d" % (width, height),

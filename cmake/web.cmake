@@ -1,0 +1,37 @@
+# The web edition, built by em++ (script/build-web): quarnel-web.js, one JavaScript file with the
+# WebAssembly and the words embedded, made by a factory function (QuarnelModule) so that a page
+# may hold several, and with no eval or new Function, so that it runs under a strict
+# Content-Security-Policy and from file://. Included by the top CMakeLists.txt under EMSCRIPTEN.
+
+# The core as the desktop builds it, less what the browser has no use for: the capture child and
+# the picture files (no folder, no converter program), and the captions drawn with FreeType (the
+# page shows the words as text). app/web stands in for the few functions the frame calls there.
+file(GLOB WEB_CORE_SOURCES CONFIGURE_DEPENDS
+  scene/*.cpp frame/*.cpp sequences/*.cpp draw/*.cpp draw/cached/*.cpp draw/web/*.cpp text/*.cpp)
+list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "_gl\\.cpp$")
+list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/(caption_picture|live_captions)\\.cpp$")
+file(GLOB WEB_EXACT_FLOAT_SOURCES CONFIGURE_DEPENDS
+  scene/*.cpp frame/*.cpp sequences/*.cpp draw/*.cpp draw/cached/*.cpp draw/web/*.cpp)
+list(FILTER WEB_EXACT_FLOAT_SOURCES EXCLUDE REGEX "_gl\\.cpp$")
+set_source_files_properties(${WEB_EXACT_FLOAT_SOURCES} PROPERTIES COMPILE_OPTIONS "${EXACT_FLOAT_OPTIONS}")
+add_library(quarnel_web_core STATIC ${WEB_CORE_SOURCES})
+target_include_directories(quarnel_web_core PUBLIC ${CMAKE_SOURCE_DIR})
+
+file(GLOB WEB_ENTRY_SOURCES CONFIGURE_DEPENDS app/web/*.cpp)
+add_executable(quarnel-web ${WEB_ENTRY_SOURCES} draw/web/webgl_backend_gl.cpp)
+target_link_libraries(quarnel-web PRIVATE quarnel_web_core)
+set(WEB_LINK_OPTIONS
+  -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=QuarnelModule -sDYNAMIC_EXECUTION=0
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  -sENVIRONMENT=web,node
+  -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString
+  # No exit after main: the page keeps calling in.
+  -sEXIT_RUNTIME=0
+  # The words the timeline's JSON reads, at the path the data folder's lookup tries first.
+  "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/Data/words@/Data/words")
+target_link_options(quarnel-web PRIVATE ${WEB_LINK_OPTIONS})
+set_target_properties(quarnel-web PROPERTIES SUFFIX ".js")
+# The words are read at link time: a change to them links again.
+file(GLOB WEB_WORDS CONFIGURE_DEPENDS Data/words/*.txt)
+set_property(TARGET quarnel-web APPEND PROPERTY LINK_DEPENDS ${WEB_WORDS})

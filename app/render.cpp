@@ -5,14 +5,19 @@
 #include "render/caption_burner.h"
 #include "render/options.h"
 #include "render/output.h"
+#include "render/output_lock.h"
 #include "render/pool.h"
 #include "render/progress.h"
 #include "render/video_join.h"
+#include "render/video_output.h"
+#include "render/video_summary.h"
 #include "render/worker.h"
 #include "sequences/runner.h"
 
-#include <cstdio>   // Required for: fprintf
-#include <unistd.h> // Required for: isatty, sysconf
+#include <chrono>   // Required for: the time the video took
+#include <cstdio>   // Required for: fprintf, printf
+#include <optional> // Required for: the discarded log, ended before the closing line
+#include <unistd.h> // Required for: getpid, isatty, sysconf
 
 namespace {
 
@@ -43,6 +48,7 @@ int joinParts(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     if (argc >= 2 && std::string(argv[1]) == "--join") {
         return joinParts(argc, argv);
     }
@@ -59,6 +65,7 @@ int main(int argc, char** argv) {
     case ParseResult::run:
         break;
     }
+    options.runTag = std::to_string(getpid());
     GlDrawPath drawPath;
     if (!chooseGlDrawPath(drawPath)) {
         return environmentStatus;
@@ -66,7 +73,8 @@ int main(int argc, char** argv) {
     setGlDrawPath(drawPath);
     // The frame code's own log lines (step changes, corner counts) are the program's, not ours:
     // discarded in this process and in every worker.
-    const SequenceLog discarded(nullptr);
+    std::optional<SequenceLog> discarded;
+    discarded.emplace(nullptr);
 
     // The range: a sequence ends by itself; --to past its end stops there; --steps takes the
     // frames of its steps from the timeline. The common scene never ends. The one run of the whole
@@ -78,6 +86,20 @@ int main(int argc, char** argv) {
         if (!settleRange(options, steps, run.frames, error)) {
             say(error);
             return wrongUsageStatus;
+        }
+    }
+    // One run at a time into a video; what a run that died left of it goes with its lock.
+    OutputLock lock;
+    if (options.video) {
+        std::string note;
+        long staleProcess = 0;
+        if (!lock.take(options.folder, error, note, staleProcess)) {
+            say(error);
+            return environmentStatus;
+        }
+        if (staleProcess > 0) {
+            say(note);
+            removeVideoLeftovers(options.folder, std::to_string(staleProcess));
         }
     }
     const long count = options.to - options.from + 1;
@@ -142,5 +164,16 @@ int main(int argc, char** argv) {
         return outcome.status;
     }
     progress.finish(outcome.done, options.folder);
+    // The closing line about a video, measured from the file written.
+    if (options.video && !options.quiet) {
+        std::string summary;
+        const double made = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (!describeVideoFile(options.folder, made, summary, error)) {
+            say(error);
+            return environmentStatus;
+        }
+        discarded.reset(); // standard output as it was, for the one line that is the result
+        printf("%s\n", summary.c_str());
+    }
     return 0;
 }

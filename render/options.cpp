@@ -105,11 +105,18 @@ bool checkPictureFolderName(const std::string& folder, std::string& error) {
     return true;
 }
 
-// A video is one file: not a folder of that name.
+// A video is one file: not a folder of that name, and in a folder that is there (a video's
+// folder is not made: a mistyped one would be a surprise).
 bool checkVideoFileName(const std::string& file, std::string& error) {
     struct stat info;
     if (stat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
         error = "--out " + quoted(file.c_str()) + ": it is a folder, and a video is one file";
+        return false;
+    }
+    const size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        error = "--out " + quoted(file.c_str()) + ": there is no folder " + folder;
         return false;
     }
     return true;

@@ -37,6 +37,9 @@ struct RenderOptions {
     bool preview = false;
     // --captions burn: the cue of each frame drawn into its picture (see frame/captions.h).
     bool burnCaptions = false;
+    // The run's own mark in its temporary names (the parent's process id), so that two runs into
+    // one folder never take each other's files.
+    std::string runTag;
 };
 
 enum class ParseResult {

@@ -8,7 +8,7 @@
 #include "render/video_tool.h"
 #include "sequences/runner.h"
 
-#include <algorithm> // Required for: sort
+#include <algorithm> // Required for: sort, find
 #include <cerrno>    // Required for: errno
 #include <cstdio>    // Required for: rename, snprintf, fopen, fseeko
 #include <cstdlib>   // Required for: mkstemps, realpath
@@ -186,6 +186,85 @@ bool disableSubtitleTracks(const std::string& path, std::string& error) {
                 written = written && fseeko(file, at + off_t(flags), SEEK_SET) == 0 &&
                           fwrite(&cleared, 1, 1, file) == 1;
             }
+        }
+        break;
+    }
+    if (fclose(file) != 0 || !written) {
+        error = "cannot write " + path + ": " + strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// ffmpeg's MP4 writer gives chapters twice: the chapter list box (chpl) in the movie's user data,
+// which players read, and a QuickTime text track that the video track refers to (tref/chap),
+// which ffprobe takes for a data stream it has no decoder for and warns about. That track and the
+// reference are turned into free space in place (same sizes, so no offset moves); the chapter list
+// stays. False with `error` when the file cannot be read or written.
+bool freeChapterTracks(const std::string& path, std::string& error) {
+    FILE* file = fopen(path.c_str(), "r+b");
+    if (file == nullptr) {
+        error = "cannot open " + path + ": " + strerror(errno);
+        return false;
+    }
+    bool written = true;
+    for (off_t at = 0;;) {
+        unsigned char header[16];
+        if (fseeko(file, at, SEEK_SET) != 0 || fread(header, 1, 8, file) != 8) {
+            break;
+        }
+        unsigned long long size = bigEndian(header, 4);
+        if (size == 1 && fread(header + 8, 1, 8, file) == 8) {
+            size = bigEndian(header + 8, 8);
+        }
+        if (size < 8) {
+            break;
+        }
+        if (memcmp(header + 4, "moov", 4) != 0) {
+            at += off_t(size);
+            continue;
+        }
+        std::vector<unsigned char> bytes(static_cast<size_t>(size));
+        if (fseeko(file, at, SEEK_SET) != 0 || fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+            break;
+        }
+        const Box movie = boxesIn(bytes, 0, bytes.size()).front();
+        // The tracks that the chapter references name, and the boxes to free.
+        std::vector<unsigned long long> chapterTracks;
+        std::vector<size_t> doomed;
+        std::vector<std::pair<size_t, unsigned long long>> tracks; // a track's box and its id
+        for (const Box& track : boxesIn(bytes, movie.body, movie.end)) {
+            if (track.type != "trak") {
+                continue;
+            }
+            for (const Box& part : boxesIn(bytes, track.body, track.end)) {
+                // tkhd: version and flags, then (version 0) two 4-byte times or (version 1) two
+                // 8-byte times, then the track id.
+                if (part.type == "tkhd" && part.body + 24 <= part.end) {
+                    const size_t id = part.body + (bytes[part.body] == 1 ? 20 : 12);
+                    tracks.emplace_back(track.begin, bigEndian(&bytes[id], 4));
+                }
+                if (part.type != "tref") {
+                    continue;
+                }
+                for (const Box& reference : boxesIn(bytes, part.body, part.end)) {
+                    if (reference.type == "chap") {
+                        for (size_t id = reference.body; id + 4 <= reference.end; id += 4) {
+                            chapterTracks.push_back(bigEndian(&bytes[id], 4));
+                        }
+                        doomed.push_back(reference.begin);
+                    }
+                }
+            }
+        }
+        for (const auto& [box, id] : tracks) {
+            if (std::find(chapterTracks.begin(), chapterTracks.end(), id) != chapterTracks.end()) {
+                doomed.push_back(box);
+            }
+        }
+        for (size_t box : doomed) {
+            written = written && fseeko(file, at + off_t(box) + 4, SEEK_SET) == 0 &&
+                      fwrite("free", 1, 4, file) == 4;
         }
         break;
     }
@@ -399,6 +478,10 @@ JoinOutcome joinVideoParts(const std::string& out, const std::vector<std::string
         return JoinOutcome::failed;
     }
 
+    if (container == VideoContainer::mp4 && !freeChapterTracks(temporary, error)) {
+        unlink(temporary.c_str());
+        return JoinOutcome::failed;
+    }
     if (captioned && container == VideoContainer::mp4 && !disableSubtitleTracks(temporary, error)) {
         unlink(temporary.c_str());
         return JoinOutcome::failed;

@@ -33,13 +33,31 @@ std::string extensionOf(const std::string& path) {
     return videoContainerOf(path) == VideoContainer::webm ? ".webm" : ".mp4";
 }
 
-// Every segment of `out` and their temporaries begin so.
-std::string segmentPrefix(const std::string& out) {
-    return "." + nameOf(out) + ".segment-";
+// Every segment of `out` that the run marked `tag` writes, and their temporaries, begin so.
+std::string segmentPrefix(const std::string& out, const std::string& tag) {
+    return "." + nameOf(out) + ".segment-" + tag + "-";
 }
 
 // The rate factor of a preview: small and fast, good enough to check a range.
 constexpr int previewCrf = 30;
+
+// Removes the files of `folder` whose names begin with `prefix`.
+void removeNamesStarting(const std::string& folder, const std::string& prefix) {
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr) {
+        return;
+    }
+    std::vector<std::string> doomed;
+    while (const dirent* entry = readdir(listing)) {
+        if (strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) {
+            doomed.push_back(folder + "/" + entry->d_name);
+        }
+    }
+    closedir(listing);
+    for (const std::string& path : doomed) {
+        unlink(path.c_str());
+    }
+}
 
 class VideoOutput final : public FrameOutput {
   public:
@@ -96,7 +114,7 @@ class VideoOutput final : public FrameOutput {
     void partsPlanned(const std::vector<std::pair<long, long>>& parts) override {
         segments.clear();
         for (const auto& part : parts) {
-            segments.push_back(videoSegmentName(options.folder, part.first, part.second));
+            segments.push_back(videoSegmentName(options.folder, options.runTag, part.first, part.second));
         }
     }
 
@@ -157,28 +175,13 @@ class VideoOutput final : public FrameOutput {
         video.fps = options.fps;
         video.title = sequenceTitle(options.sequence, words.words);
         video.chapters = stepChapters(words.timeline, words.words, options.sequence, first, last);
-        return encoder.open(videoSegmentName(options.folder, first, last), video, settings, error,
-                            options.folder + " (frames " + std::to_string(first) + " to " +
-                                std::to_string(last) + ")");
+        return encoder.open(
+            videoSegmentName(options.folder, options.runTag, first, last), video, settings, error,
+            options.folder + " (frames " + std::to_string(first) + " to " + std::to_string(last) + ")");
     }
 
     void removeSegments() {
-        const std::string folder = folderOf(options.folder);
-        const std::string prefix = segmentPrefix(options.folder);
-        DIR* listing = opendir(folder.c_str());
-        if (listing == nullptr) {
-            return;
-        }
-        std::vector<std::string> doomed;
-        while (const dirent* entry = readdir(listing)) {
-            if (strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) {
-                doomed.push_back(folder + "/" + entry->d_name);
-            }
-        }
-        closedir(listing);
-        for (const std::string& path : doomed) {
-            unlink(path.c_str());
-        }
+        removeNamesStarting(folderOf(options.folder), segmentPrefix(options.folder, options.runTag));
     }
 
     RenderOptions options;
@@ -195,9 +198,17 @@ class VideoOutput final : public FrameOutput {
 
 } // namespace
 
-std::string videoSegmentName(const std::string& out, long first, long last) {
-    return folderOf(out) + "/" + segmentPrefix(out) + std::to_string(first) + "-" + std::to_string(last) +
-           extensionOf(out);
+std::string videoSegmentName(const std::string& out, const std::string& tag, long first, long last) {
+    return folderOf(out) + "/" + segmentPrefix(out, tag) + std::to_string(first) + "-" +
+           std::to_string(last) + extensionOf(out);
+}
+
+void removeVideoLeftovers(const std::string& out, const std::string& tag) {
+    const std::string folder = folderOf(out);
+    removeNamesStarting(folder, segmentPrefix(out, tag));
+    for (const std::string& file : {out, captionFileName(out)}) {
+        unlink((file + ".tmp-" + tag).c_str());
+    }
 }
 
 std::unique_ptr<FrameOutput> makeVideoOutput(const RenderOptions& options,

@@ -9,6 +9,10 @@
 std::unique_ptr<FrameOutput> makeVideoOutput(const RenderOptions& options,
                                              const std::vector<TimelineStep>& steps);
 
-// The hidden name of the segment of frames first to last of the video `out`, in its folder:
-// ".NAME.segment-FIRST-LAST.EXT".
-std::string videoSegmentName(const std::string& out, long first, long last);
+// The hidden name of the segment of frames first to last of the video `out` that the run marked
+// `tag` writes, in its folder: ".NAME.segment-TAG-FIRST-LAST.EXT".
+std::string videoSegmentName(const std::string& out, const std::string& tag, long first, long last);
+
+// Removes what a run marked `tag` left of its video `out`: its segments, and the temporaries of
+// the video and of its captions. For a run that died, whose lock was taken over.
+void removeVideoLeftovers(const std::string& out, const std::string& tag);

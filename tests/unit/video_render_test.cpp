@@ -93,13 +93,15 @@ TEST_F(VideoRender, TheParallelRecipeGivesEveryFrameOfTheSequenceOnce) {
     Words words;
     std::string error;
     ASSERT_TRUE(loadWords(std::string(QUARNEL_SOURCE_DIR) + "/Data/words/en.txt", words, error)) << error;
-    out = runProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                      "stream=nb_read_frames,r_frame_rate,width,height:chapter=start,end:chapter_tags=title",
-                      "-of", "csv=p=0", video},
-                     "", "", status, 60);
+    out = runProgram(
+        {"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+         "stream=nb_read_frames,r_frame_rate,width,height:chapter=start_time,end_time:chapter_tags=title",
+         "-of", "csv=p=0", video},
+        "", "", status, 60);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(lines(out), (std::vector<std::string>{"320,180,30/1,432", "0,1033," + chapterTitle(words, 8, 1),
-                                                    "1033,14400," + chapterTitle(words, 8, 2)}))
+    EXPECT_EQ(lines(out),
+              (std::vector<std::string>{"320,180,30/1,432", "0.000000,1.033333," + chapterTitle(words, 8, 1),
+                                        "1.033333,14.400000," + chapterTitle(words, 8, 2)}))
         << out;
     // The joined video's name is the words file's title of the sequence.
     out =

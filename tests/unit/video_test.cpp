@@ -288,7 +288,8 @@ TEST_F(VideoFiles, PartsJoinInAnyOrderIntoEveryFrameOnceWithTheirStepsMadeWhole)
     // first cue runs from frame 1 past both joins and is there once, whole.
     EXPECT_EQ(subtitleStreams(path("joined.mp4")), std::vector<std::string>{"mov_text,0,eng"});
     expectCaptionsOf(path("joined.mp4"), path("joined.vtt"), 1, 60);
-    EXPECT_EQ(cueLines(fileText(path("joined.vtt"))).front(), "0 1967 A coil; the battery is still off.");
+    EXPECT_EQ(cueLines(fileText(path("joined.vtt"))).front(),
+              "0 2000 The six orange bands mark six|windings joined by a short circuit.");
 
     // The frame times run on without a gap or a doubled time across the joins.
     const ToolRun run = runTool({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",

@@ -13,6 +13,7 @@
 #include "render/video_summary.h"
 #include "render/worker.h"
 #include "sequences/runner.h"
+#include "text/catalogue.h"
 
 #include <chrono>   // Required for: the time the video took
 #include <cstdio>   // Required for: fprintf, printf
@@ -66,6 +67,12 @@ int main(int argc, char** argv) {
         break;
     }
     options.runTag = std::to_string(getpid());
+    // A language asked for needs its catalogue, whatever the output, before any work.
+    Words languageWords;
+    if (options.language != sourceLanguage && !loadLanguageWords(options.language, languageWords, error)) {
+        say(error);
+        return environmentStatus;
+    }
     GlDrawPath drawPath;
     if (!chooseGlDrawPath(drawPath)) {
         return environmentStatus;

@@ -6,6 +6,7 @@
 #include "scene/scene.h"
 #include "scene/state_line.h"
 #include "sequences/runner.h"
+#include "text/catalogue.h"
 
 #include <algorithm> // Required for: min
 #include <cerrno>    // Required for: errno
@@ -22,7 +23,7 @@ constexpr long lastScriptedSequence = 12;
 
 void printUsage() {
     printf("Usage: quarnel-sim SEQUENCE [--frames N] [--state-at F]... [--timeline]\n"
-           "       quarnel-sim SEQUENCE [--frames N] --captions|--chapters [--fps N]\n");
+           "       quarnel-sim SEQUENCE [--frames N] --captions|--chapters [--fps N] [--lang LANG]\n");
 }
 
 // A wrong argument: one line naming it and where the usage is, status 1.
@@ -45,12 +46,12 @@ long parseCount(const char* text) {
     return value;
 }
 
-// The run's cues (or its chapters, one a step) as WebVTT on standard output, times at `fps`
-// frames a second from the start of frame 1; nothing else is printed.
-int printWebvtt(int sequence, long frameLimit, bool chapters, int fps) {
+// The run's cues (or its chapters, one a step) in `language` as WebVTT on standard output, times
+// at `fps` frames a second from the start of frame 1; nothing else is printed.
+int printWebvtt(int sequence, long frameLimit, bool chapters, int fps, const std::string& language) {
     RunWords run;
     std::string error;
-    if (!loadRunWords(sequence, wholeSequenceTimeline(sequence), fps, run, error)) {
+    if (!loadRunWords(sequence, wholeSequenceTimeline(sequence), fps, language, run, error)) {
         fprintf(stderr, "quarnel-sim: %s\n", error.c_str());
         return environmentStatus;
     }
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     bool printSteps = false;
     bool printCaptions = false, printChapters = false;
     long fps = -1;
+    std::string language;
     for (int i = 2; i < argc; i++) {
         const std::string option = argv[i];
         if (option == "--timeline") {
@@ -99,11 +101,18 @@ int main(int argc, char** argv) {
             (option == "--captions" ? printCaptions : printChapters) = true;
             continue;
         }
-        if (option != "--frames" && option != "--fps" && option != "--state-at") {
+        if (option != "--frames" && option != "--fps" && option != "--state-at" && option != "--lang") {
             refuse("unknown option \"" + option + "\"");
         }
         if (i + 1 >= argc) {
             refuse(option + " needs a value");
+        }
+        if (option == "--lang") {
+            language = argv[++i];
+            if (!languageNameWellFormed(language)) {
+                refuse("--lang \"" + language + "\": a language is named as its catalogue is (de, pt_BR)");
+            }
+            continue;
         }
         const long value = parseCount(argv[i + 1]);
         const std::string given = option + " \"" + argv[i + 1] + "\": ";
@@ -129,10 +138,11 @@ int main(int argc, char** argv) {
             refuse(std::string(printSteps ? "--timeline" : "--state-at") + " is not for " +
                    (printCaptions ? "--captions" : "--chapters") + ", which print WebVTT alone");
         }
-        return printWebvtt(int(sequence), frameLimit, printChapters, fps > 0 ? int(fps) : 30);
+        return printWebvtt(int(sequence), frameLimit, printChapters, fps > 0 ? int(fps) : 30,
+                           language.empty() ? sourceLanguage : language);
     }
-    if (fps > 0) {
-        refuse("--fps is for --captions or --chapters");
+    if (fps > 0 || !language.empty()) {
+        refuse(std::string(fps > 0 ? "--fps" : "--lang") + " is for --captions or --chapters");
     }
 
     // The program's own start (start values, capture off, no window), then its frames.

@@ -2,6 +2,8 @@
 // steps' frames; chapters; WebVTT.
 #include "frame/captions.h"
 
+#include "text/catalogue.h"
+
 #include <algorithm> // Required for: max, min
 #include <cstdio>    // Required for: snprintf
 #include <set>       // Required for: the steps that ran
@@ -321,16 +323,29 @@ std::vector<std::string> wordsProblems(const Words& words, int sequence,
     return problems;
 }
 
-bool loadRunWords(int sequence, const std::vector<TimelineStep>& timeline, int fps, RunWords& run,
-                  std::string& error) {
+bool loadRunWords(int sequence, const std::vector<TimelineStep>& timeline, int fps,
+                  const std::string& language, RunWords& run, std::string& error) {
     run = RunWords();
+    run.sequence = sequence;
+    run.fps = fps;
+    run.language = language;
     if (!sequenceHasSteps(sequence)) {
         return true;
     }
     run.timeline = timeline;
-    if (!loadWords(findWordsFile(wordsLanguage), run.words, error)) {
+    if (!loadLanguageWords(language, run.words, error)) {
         return false;
     }
     run.cues = captionCues(run.timeline, run.words, sequence, fps);
     return true;
+}
+
+std::vector<CaptionCue> rangeCues(const RunWords& run, long first, long last) {
+    std::vector<TimelineStep> steps;
+    for (const TimelineStep& step : run.timeline) {
+        if (step.last >= first) {
+            steps.push_back(step);
+        }
+    }
+    return cuesInRange(captionCues(steps, run.words, run.sequence, run.fps), first, last);
 }

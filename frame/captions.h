@@ -72,13 +72,22 @@ std::vector<std::string> wordsProblems(const Words& words, int sequence,
                                        const std::vector<TimelineStep>& timeline);
 
 // What every output of a run takes: the whole timeline of `sequence` (`timeline`, the run's with
-// drawing off, which the sequence runner gives), the words of the words file, and the cues of the
-// whole run at `fps`. False with `error` when the sequence has steps and the words file cannot be
-// read; a sequence without steps gives no cues and needs no file.
+// drawing off, which the sequence runner gives), the words in `language` (English where its
+// catalogue has no usable translation), and the cues of the whole run at `fps`. False with
+// `error` when the sequence has steps and the words cannot be read; a sequence without steps
+// gives no cues and needs no file.
 struct RunWords {
+    int sequence = 0;
+    int fps = 30;
+    std::string language;
     std::vector<TimelineStep> timeline;
     Words words;
     std::vector<CaptionCue> cues;
 };
-bool loadRunWords(int sequence, const std::vector<TimelineStep>& timeline, int fps, RunWords& run,
-                  std::string& error);
+bool loadRunWords(int sequence, const std::vector<TimelineStep>& timeline, int fps,
+                  const std::string& language, RunWords& run, std::string& error);
+
+// The cues of the range first..last of `run`: made from the step that holds `first` on, so that
+// a range opens with the words of its own first step rather than with a cue of the step before
+// it running on, and cut to the range.
+std::vector<CaptionCue> rangeCues(const RunWords& run, long first, long last);

@@ -8,10 +8,13 @@ bool CaptionBurner::begin(const RenderOptions& options, const std::vector<Timeli
         return true;
     }
     RunWords run;
-    if (!loadRunWords(options.sequence, steps, options.fps, run, error) || !captionFontsLoad(error)) {
+    if (!loadRunWords(options.sequence, steps, options.fps, options.language, run, error) ||
+        !captionFontsLoad(error)) {
         return false;
     }
-    cues = run.cues;
+    // The range's own cues, the same in every worker whatever part it draws.
+    const long last = options.to >= 0 ? options.to : steps.empty() ? 0 : steps.back().last;
+    cues = rangeCues(run, options.from, last);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "frame/timeline.h"
 #include "render/video_encoder.h"
+#include "text/catalogue.h"
 
 #include <cctype>     // Required for: tolower
 #include <algorithm>  // Required for: min, max
@@ -221,7 +222,7 @@ const char* renderUsage() {
     return "Usage: quarnel-render SEQUENCE [--from FRAME|M:SS] [--to FRAME|M:SS] [--steps K[-L]]\n"
            "                      [--size WIDTHxHEIGHT] [--antialias N] [--preview] [--out FOLDER]\n"
            "                      [--format png|jpg|bmp] [--quality Q] [--jobs N] [--shard K/N] [--resume]\n"
-           "                      [--quiet] [--captions burn]\n"
+           "                      [--quiet] [--captions burn] [--lang LANG]\n"
            "Renders frames of a sequence to pictures FOLDER/frame_NNNNN.EXT, without a display.\n"
            "  SEQUENCE            1 to 12\n"
            "  --from, --to        the range, numbered from 1 as quarnel-sim numbers frames (both\n"
@@ -241,8 +242,10 @@ const char* renderUsage() {
            "  --resume            skip frames whose picture is present\n"
            "  --quiet             print nothing but errors\n"
            "  --captions burn     draw each frame's caption into it, at the bottom on a dark box\n"
+           "  --lang LANG         the captions' language: en (default), de, fr, es, pt_BR, ar, zh_CN\n"
            "A --out name ending in .mp4 (H.264) or .webm (VP9) writes one video instead, with a chapter per\n"
-           "script step, the captions as a subtitle stream and NAME.vtt beside it:\n"
+           "script step, the captions as a subtitle stream a language (--lang's first), NAME.vtt and\n"
+           "NAME.LANG.vtt beside it:\n"
            "  --fps               video frames a second (default 30)\n"
            "  --crf               the encoder's constant rate factor, 0 to 51, lower is better (default 18)\n"
            "       quarnel-render --join OUT.mp4 PART.mp4...\n"
@@ -305,9 +308,9 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
             haveSequence = true;
             continue;
         }
-        static const char* const withValue[] = {"--from",    "--to",        "--size",    "--out", "--format",
-                                                "--quality", "--jobs",      "--shard",   "--fps", "--crf",
-                                                "--steps",   "--antialias", "--captions"};
+        static const char* const withValue[] = {"--from",    "--to",        "--size",     "--out", "--format",
+                                                "--quality", "--jobs",      "--shard",    "--fps", "--crf",
+                                                "--steps",   "--antialias", "--captions", "--lang"};
         bool known = false;
         for (const char* name : withValue) {
             known = known || strcmp(argument, name) == 0;
@@ -356,6 +359,12 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
                 return ParseResult::wrong;
             }
             options.burnCaptions = true;
+        } else if (strcmp(argument, "--lang") == 0) {
+            if (!languageNameWellFormed(value)) {
+                error = given + ": a language is named as its catalogue is (de, pt_BR)";
+                return ParseResult::wrong;
+            }
+            options.language = value;
         } else if (strcmp(argument, "--antialias") == 0) {
             if (!readWhole(value, 1, mostAntialias, given, "the antialiasing", options.antialias, error)) {
                 return ParseResult::wrong;

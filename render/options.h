@@ -40,6 +40,9 @@ struct RenderOptions {
     // The run's own mark in its temporary names (the parent's process id), so that two runs into
     // one folder never take each other's files.
     std::string runTag;
+    // --lang LANG: the language of the burned captions, of the video's first subtitle stream and
+    // NAME.vtt, of its title and chapters (a catalogue's name, as "de" or "pt_BR").
+    std::string language = "en";
 };
 
 enum class ParseResult {

@@ -7,6 +7,7 @@
 #include "render/video_metadata.h"
 #include "render/video_tool.h"
 #include "sequences/runner.h"
+#include "text/catalogue.h"
 
 #include <algorithm> // Required for: sort, find
 #include <cerrno>    // Required for: errno
@@ -16,6 +17,13 @@
 #include <unistd.h>  // Required for: access, write, close, unlink, getpid
 
 namespace {
+
+// One language's captions of a joined file: its WebVTT and the temporary file ffmpeg reads.
+struct LanguageCaptions {
+    std::string language;
+    std::string webvtt;
+    std::string file;
+};
 
 struct Part {
     std::string path;
@@ -406,22 +414,37 @@ JoinOutcome joinVideoParts(const std::string& out, const std::vector<std::string
     }
 
     // The captions of the joined range, made anew from the timeline and the words rather than
-    // taken from the parts: a cue across a part's end is one cue, shown once. A sequence without
-    // a script has none, and then the file has no subtitle stream and no .vtt.
-    RunWords run;
+    // taken from the parts: a cue across a part's end is one cue, shown once. One subtitle
+    // stream a language, the recorded language first, then the others shipped; the chapters and
+    // the title in the recorded language. A sequence without a script has none, and then the
+    // file has no subtitle stream and no .vtt.
     const std::vector<TimelineStep> timeline = segments != nullptr && segments->steps != nullptr
                                                    ? *segments->steps
                                                    : wholeSequenceTimeline(joined.sequence);
-    if (!loadRunWords(joined.sequence, timeline, joined.fps, run, error)) {
-        error = "cannot join into " + out + ": " + error;
-        return JoinOutcome::failed;
+    std::vector<std::string> languages = {joined.language};
+    for (const std::string& language : wordsLanguages()) {
+        if (language != joined.language) {
+            languages.push_back(language);
+        }
     }
-    joined.title = sequenceTitle(joined.sequence, run.words);
-    const std::string captions =
-        webvttOfCues(cuesInRange(run.cues, joined.first, joined.last), joined.first, joined.fps);
-    const bool captioned = !cuesInRange(run.cues, joined.first, joined.last).empty();
+    std::vector<LanguageCaptions> tracks;
+    for (const std::string& language : languages) {
+        RunWords run;
+        if (!loadRunWords(joined.sequence, timeline, joined.fps, language, run, error)) {
+            error = "cannot join into " + out + ": " + error;
+            return JoinOutcome::failed;
+        }
+        if (language == joined.language) {
+            joined.title = sequenceTitle(joined.sequence, run.words);
+        }
+        const std::vector<CaptionCue> cues =
+            cuesInRange(rangeCues(run, joined.rangeFirst, joined.rangeLast), joined.first, joined.last);
+        if (!cues.empty()) {
+            tracks.push_back({language, webvttOfCues(cues, joined.first, joined.fps), ""});
+        }
+    }
+    const bool captioned = !tracks.empty();
     const std::string captionsOut = captionFileName(out);
-
     // Each part's duration is given in the list, frames over the frame rate, so that the parts
     // follow each other frame-exactly rather than at the container's rounded durations.
     std::string list = "ffconcat version 1.0\n";
@@ -440,11 +463,21 @@ JoinOutcome joinVideoParts(const std::string& out, const std::vector<std::string
         unlink(listFile.c_str());
         return JoinOutcome::failed;
     }
-    const std::string captionsFile = captioned ? temporaryFile(captions, ".vtt", error) : "";
-    if (captioned && captionsFile.empty()) {
-        unlink(listFile.c_str());
-        unlink(metadataFile.c_str());
-        return JoinOutcome::failed;
+    auto removeTrackFiles = [&tracks]() {
+        for (const LanguageCaptions& track : tracks) {
+            if (!track.file.empty()) {
+                unlink(track.file.c_str());
+            }
+        }
+    };
+    for (LanguageCaptions& track : tracks) {
+        track.file = temporaryFile(track.webvtt, ".vtt", error);
+        if (track.file.empty()) {
+            unlink(listFile.c_str());
+            unlink(metadataFile.c_str());
+            removeTrackFiles();
+            return JoinOutcome::failed;
+        }
     }
     const std::string temporary = out + ".tmp-" + std::to_string(getpid());
     std::vector<std::string> argv =
@@ -452,26 +485,27 @@ JoinOutcome joinVideoParts(const std::string& out, const std::vector<std::string
     argv.push_back(listFile);
     addWords(argv, "-f ffmetadata -i");
     argv.push_back(metadataFile);
-    if (captioned) {
+    for (const LanguageCaptions& track : tracks) {
         addWords(argv, "-f webvtt -i");
-        argv.push_back(captionsFile);
+        argv.push_back(track.file);
     }
     addWords(argv, "-map 0:v -map_metadata 1 -map_chapters 1 -c:v copy");
-    // The captions as the container's own text stream, in English, off until the viewer turns
-    // them on.
+    // The captions as the container's own text streams, each tagged with its language, all off
+    // until the viewer turns one on; the asked-for language first, the one a player offers first.
+    for (size_t i = 0; i < tracks.size(); i++) {
+        const std::string stream = std::to_string(i);
+        addWords(argv, "-map " + std::to_string(i + 2) + ":s -metadata:s:s:" + stream + " language=" +
+                           languageTag(tracks[i].language) + " -disposition:s:" + stream + " 0");
+    }
     if (captioned) {
-        addWords(argv, std::string("-map 2:s -c:s ") +
-                           (container == VideoContainer::webm ? "webvtt" : "mov_text") +
-                           " -metadata:s:s:0 language=eng -disposition:s:0 0");
+        addWords(argv, std::string("-c:s ") + (container == VideoContainer::webm ? "webvtt" : "mov_text"));
     }
     addWords(argv, muxerArguments(container));
     argv.push_back(temporary);
     const ToolRun ffmpeg = runTool(argv);
     unlink(listFile.c_str());
     unlink(metadataFile.c_str());
-    if (captioned) {
-        unlink(captionsFile.c_str());
-    }
+    removeTrackFiles();
     if (!toolSucceeded(ffmpeg)) {
         error = toolFailure("ffmpeg", "joining into " + out, ffmpeg, temporary, out);
         unlink(temporary.c_str());
@@ -500,26 +534,59 @@ JoinOutcome joinVideoParts(const std::string& out, const std::vector<std::string
         unlink(temporary.c_str());
         return JoinOutcome::failed;
     }
-    // The captions file beside the video, written whole under a temporary name first; renamed
-    // after the video, so that a .vtt is never newer than the video it belongs to. An older one
-    // of a video that now has no captions goes.
-    const std::string captionsTemporary = captionsOut + ".tmp-" + std::to_string(getpid());
-    if (captioned && !writeWholeFile(captionsTemporary, captions, error)) {
-        unlink(temporary.c_str());
-        return JoinOutcome::failed;
+    // The captions files beside the video: NAME.vtt in the asked-for language and NAME.LANG.vtt
+    // for each, written whole under temporary names first; renamed after the video, so that a
+    // .vtt is never newer than the video it belongs to. Older ones of a video that now has no
+    // captions, or no longer a language, go.
+    std::vector<std::pair<std::string, std::string>> captionFiles; // temporary, final
+    if (captioned) {
+        captionFiles.push_back({"", captionsOut});
+        for (const LanguageCaptions& track : tracks) {
+            captionFiles.push_back({"", languageCaptionFileName(out, track.language)});
+        }
+    }
+    auto removeCaptionTemporaries = [&captionFiles]() {
+        for (const auto& file : captionFiles) {
+            if (!file.first.empty()) {
+                unlink(file.first.c_str());
+            }
+        }
+    };
+    for (size_t i = 0; i < captionFiles.size(); i++) {
+        const std::string temporaryName = captionFiles[i].second + ".tmp-" + std::to_string(getpid());
+        const std::string& text = tracks[i == 0 ? 0 : i - 1].webvtt;
+        if (!writeWholeFile(temporaryName, text, error)) {
+            unlink(temporary.c_str());
+            removeCaptionTemporaries();
+            return JoinOutcome::failed;
+        }
+        captionFiles[i].first = temporaryName;
     }
     if (rename(temporary.c_str(), out.c_str()) != 0) {
         error = "cannot write " + out + ": " + strerror(errno);
         unlink(temporary.c_str());
-        unlink(captionsTemporary.c_str());
+        removeCaptionTemporaries();
         return JoinOutcome::failed;
     }
     if (!captioned) {
         unlink(captionsOut.c_str());
-    } else if (rename(captionsTemporary.c_str(), captionsOut.c_str()) != 0) {
-        error = "cannot write " + captionsOut + ": " + strerror(errno);
-        unlink(captionsTemporary.c_str());
-        return JoinOutcome::failed;
+    }
+    for (const std::string& language : wordsLanguages()) {
+        const std::string name = languageCaptionFileName(out, language);
+        bool kept = false;
+        for (const auto& file : captionFiles) {
+            kept = kept || file.second == name;
+        }
+        if (!kept) {
+            unlink(name.c_str());
+        }
+    }
+    for (const auto& file : captionFiles) {
+        if (rename(file.first.c_str(), file.second.c_str()) != 0) {
+            error = "cannot write " + file.second + ": " + strerror(errno);
+            removeCaptionTemporaries();
+            return JoinOutcome::failed;
+        }
     }
     return JoinOutcome::joined;
 }
@@ -529,4 +596,26 @@ std::string captionFileName(const std::string& video) {
     const size_t slash = video.rfind('/');
     const bool extended = dot != std::string::npos && (slash == std::string::npos || dot > slash);
     return (extended ? video.substr(0, dot) : video) + ".vtt";
+}
+
+std::string languageCaptionFileName(const std::string& video, const std::string& language) {
+    const std::string captions = captionFileName(video);
+    return captions.substr(0, captions.size() - 4) + "." + language + ".vtt";
+}
+
+std::string languageTag(const std::string& language) {
+    // ISO 639-2 (the bibliographic codes, as Matroska and MP4 players read them) of the
+    // catalogues' languages; a region is left out, as the tag has no room for it.
+    static const std::pair<const char*, const char*> tags[] = {
+        {"en", "eng"}, {"de", "ger"}, {"fr", "fre"}, {"es", "spa"}, {"pt", "por"}, {"ar", "ara"},
+        {"zh", "chi"}, {"it", "ita"}, {"nl", "dut"}, {"pl", "pol"}, {"tr", "tur"}, {"ru", "rus"},
+        {"ja", "jpn"}, {"ko", "kor"}, {"uk", "ukr"}, {"el", "gre"}, {"fa", "per"}, {"he", "heb"},
+    };
+    const std::string base = language.substr(0, language.find('_'));
+    for (const auto& [code, tag] : tags) {
+        if (base == code) {
+            return tag;
+        }
+    }
+    return "und";
 }

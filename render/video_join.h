@@ -28,12 +28,20 @@ struct SegmentsRange {
 // consecutive frames, each part exactly as many as its metadata says; parts of --shard runs
 // must be parts of one range and cover it, segments (`segments` given) must cover its range.
 // The joined file's chapters are the parts' chapters, a step cut at a part's end made whole
-// again. The captions of the joined range (from the timeline and the words file, see
-// frame/captions.h) become its subtitle stream and the file captionFileName(out) beside it;
-// without captions (no script) there is neither, and an older .vtt there is removed. Anything but joined:
-// `error` is one line, and nothing is left under `out`.
+// again. The captions of the joined range (from the timeline and the words, see
+// frame/captions.h) become one subtitle stream a shipped language, the parts' language first,
+// and the files captionFileName(out) (that language) and languageCaptionFileName(out, LANG)
+// beside it; without captions (no script) there are none, and older .vtt files there are removed. Anything
+// but joined: `error` is one line, and nothing is left under `out`.
 JoinOutcome joinVideoParts(const std::string& out, const std::vector<std::string>& parts, std::string& error,
                            const SegmentsRange* segments = nullptr);
 
 // The captions file beside a video: its name with ".vtt" for the extension ("a/b.mp4": "a/b.vtt").
 std::string captionFileName(const std::string& video);
+
+// The captions file of one language beside a video: "a/b.mp4" and "de" give "a/b.de.vtt".
+std::string languageCaptionFileName(const std::string& video, const std::string& language);
+
+// The ISO 639-2 tag of a catalogue's language ("de": "ger", "pt_BR": "por"); "und" for one
+// not known.
+std::string languageTag(const std::string& language);

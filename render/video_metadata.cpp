@@ -104,6 +104,7 @@ std::string metadataText(const VideoMetadata& video) {
     text += "quarnel_frames=" + frameRange(video.first, video.last) + "\n";
     text += "quarnel_range=" + frameRange(video.rangeFirst, video.rangeLast) + "\n";
     text += "quarnel_encoding=" + escaped(video.encoding) + "\n";
+    text += "quarnel_language=" + escaped(video.language) + "\n";
     // Chapter times in frames of the video: its first picture is frame `first`; a chapter ends
     // where the frame after its last one begins.
     for (const VideoChapter& chapter : video.chapters) {
@@ -136,6 +137,9 @@ bool probeVideo(const std::string& path, VideoMetadata& video, long& frameCount,
     }
     video.sequence = int(sequence);
     video.encoding = entries["format.tags.quarnel_encoding"];
+    // A file from before there were languages is in English.
+    video.language =
+        entries["format.tags.quarnel_language"].empty() ? "en" : entries["format.tags.quarnel_language"];
     video.width = int(strtol(entries["streams.stream.0.width"].c_str(), nullptr, 10));
     video.height = int(strtol(entries["streams.stream.0.height"].c_str(), nullptr, 10));
     if (parseFraction(entries["streams.stream.0.r_frame_rate"], fpsNumerator, fpsDenominator) &&

@@ -22,8 +22,9 @@ struct VideoMetadata {
     int width = 0;
     int height = 0;
     int fps = 30;
-    std::string title;    // what the player shows as the video's name (sequenceTitle)
-    std::string encoding; // codec and the settings that must agree for a join by stream copy
+    std::string title;           // what the player shows as the video's name (sequenceTitle)
+    std::string encoding;        // codec and the settings that must agree for a join by stream copy
+    std::string language = "en"; // the words' language: title, chapters, first subtitle stream
     std::vector<VideoChapter> chapters;
 };
 

@@ -91,7 +91,7 @@ class VideoOutput final : public FrameOutput {
             }
         }
         // The words of the chapters, and of the captions the join puts beside the frames.
-        if (!loadRunWords(options.sequence, steps, options.fps, words, error)) {
+        if (!loadRunWords(options.sequence, steps, options.fps, options.language, words, error)) {
             return false;
         }
         const std::string folder = folderOf(out);
@@ -173,6 +173,7 @@ class VideoOutput final : public FrameOutput {
         video.width = width;
         video.height = height;
         video.fps = options.fps;
+        video.language = options.language;
         video.title = sequenceTitle(options.sequence, words.words);
         video.chapters = stepChapters(words.timeline, words.words, options.sequence, first, last);
         return encoder.open(

@@ -395,9 +395,15 @@ TEST(Cues, TheSimulatorPrintsTheRunsCuesAndChaptersAsWebvtt) {
 
 TEST(Cues, TheSimulatorRefusesMixedOutputsAndWrongRates) {
     const std::vector<std::vector<std::string>> cases = {
-        {"8", "--captions", "--chapters"},      {"8", "--captions", "--timeline"},
-        {"8", "--chapters", "--state-at", "1"}, {"8", "--fps", "30"},
-        {"8", "--captions", "--fps", "0"},      {"8", "--captions", "--fps", "241"},
+        {"8", "--captions", "--chapters"},
+        {"8", "--captions", "--timeline"},
+        {"8", "--chapters", "--state-at", "1"},
+        {"8", "--fps", "30"},
+        {"8", "--captions", "--fps", "0"},
+        {"8", "--captions", "--fps", "241"},
+        {"8", "--lang", "de"},
+        {"8", "--captions", "--lang", "../de"},
+        {"8", "--captions", "--lang"},
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(testing::PrintToString(arguments));
@@ -414,6 +420,36 @@ TEST(Cues, TheSimulatorRefusesMixedOutputsAndWrongRates) {
     removeTree(folder);
     EXPECT_EQ(status, 2);
     EXPECT_EQ(out, "quarnel-sim: cannot read Data/words/en.txt: No such file or directory\n");
+    // A language without a catalogue is refused with its name; one with a catalogue gives its
+    // words, English where the catalogue has none.
+    const std::string missing = simulate({"8", "--captions", "--lang", "de"}, status);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(missing.rfind("quarnel-sim: no words in the language de: cannot read po/de.po", 0), 0u)
+        << missing;
+}
+
+TEST(Cues, TheSimulatorGivesTheCuesAndChaptersOfTheLanguageAsked) {
+    const std::string folder = makeTempDir("captions-de");
+    std::filesystem::create_directories(folder + "/Data/words");
+    std::filesystem::create_directories(folder + "/po");
+    std::ofstream(folder + "/Data/words/en.txt")
+        << "[8]\ntitle = T\nabout = A\n[8.1]\ntitle = On\ncaption = It is on.\n"
+           "[8.2]\ntitle = Across\ncaption = They go across.\n";
+    std::ofstream(folder + "/po/de.po")
+        << "msgctxt \"8.1 caption\"\nmsgid \"It is on.\"\nmsgstr \"Sie ist an.\"\n\n"
+           "msgctxt \"8.2 title\"\nmsgid \"Across\"\nmsgstr \"Quer\"\n";
+    int status = -1;
+    const std::string captions =
+        runProgram({QUARNEL_SIM, "8", "--captions", "--lang", "de"}, "", folder, status);
+    EXPECT_EQ(status, 0) << captions;
+    EXPECT_NE(captions.find("\nSie ist an.\n"), std::string::npos) << captions;
+    EXPECT_NE(captions.find("\nThey go across.\n"), std::string::npos) << captions;
+    const std::string chapters =
+        runProgram({QUARNEL_SIM, "8", "--chapters", "--lang", "de"}, "", folder, status);
+    EXPECT_EQ(status, 0) << chapters;
+    EXPECT_NE(chapters.find("\nStep 1: On\n"), std::string::npos) << chapters;
+    EXPECT_NE(chapters.find("\nStep 2: Quer\n"), std::string::npos) << chapters;
+    removeTree(folder);
 }
 
 } // namespace

@@ -43,6 +43,8 @@ TEST(RenderOptions, EveryWrongOptionIsNamedOnOneLineWithAPointerToHelpAndStatusO
         {{"8", "--jobs", "two"}, "quarnel-render: --jobs \"two\": the number of jobs is a whole number"},
         {{"8", "--out", ""}, "quarnel-render: --out needs a folder name"},
         {{"8", "--fast"}, "quarnel-render: unknown option \"--fast\""},
+        {{"8", "--lang", "de/x"}, "quarnel-render: --lang \"de/x\": a language is named as its catalogue is"},
+        {{"8", "--lang", "DE"}, "quarnel-render: --lang \"DE\": a language is named as its catalogue is"},
         // Options that do not apply to the output, refused the same way.
         {{"8", "--quality", "50"},
          "quarnel-render: --quality is for JPEG pictures: --format png has no quality to set"},

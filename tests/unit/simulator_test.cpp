@@ -46,8 +46,9 @@ TEST(Simulator, HelpPrintsTheUsageAndEndsWithStatusZero) {
         int status = -1;
         std::string out = runProgram(argv, "", "", status);
         EXPECT_EQ(status, 0);
-        EXPECT_EQ(out, "Usage: quarnel-sim SEQUENCE [--frames N] [--state-at F]... [--timeline]\n"
-                       "       quarnel-sim SEQUENCE [--frames N] --captions|--chapters [--fps N]\n");
+        EXPECT_EQ(out,
+                  "Usage: quarnel-sim SEQUENCE [--frames N] [--state-at F]... [--timeline]\n"
+                  "       quarnel-sim SEQUENCE [--frames N] --captions|--chapters [--fps N] [--lang LANG]\n");
     }
 }
 

@@ -76,8 +76,9 @@ TEST_F(VideoRender, TheParallelRecipeGivesEveryFrameOfTheSequenceOnce) {
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(out, "quarnel-render: joined 3 parts into " + folder + "/quarnel-8.mp4\n");
     EXPECT_EQ(files(),
-              (std::vector<std::string>{"part_1.mp4", "part_1.vtt", "part_2.mp4", "part_2.vtt", "part_3.mp4",
-                                        "part_3.vtt", "quarnel-8.mp4", "quarnel-8.vtt"}));
+              (std::vector<std::string>{"part_1.en.vtt", "part_1.mp4", "part_1.vtt", "part_2.en.vtt",
+                                        "part_2.mp4", "part_2.vtt", "part_3.en.vtt", "part_3.mp4",
+                                        "part_3.vtt", "quarnel-8.en.vtt", "quarnel-8.mp4", "quarnel-8.vtt"}));
     const std::string video = folder + "/quarnel-8.mp4";
 
     // The joined captions are the whole run's, as the simulator gives them: every cue once, none

@@ -5,6 +5,7 @@
 #include "render/video_metadata.h"
 #include "render/video_tool.h"
 #include "sequences/runner.h"
+#include "text/catalogue.h"
 #include "tests/support/child_program.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <filesystem> // Required for: listing the output folder
 #include <fstream>    // Required for: stand-in ffmpeg scripts
 #include <iterator>   // Required for: size
+#include <unistd.h>   // Required for: chdir, getcwd
 #include <string>     // Required for: paths, errors
 #include <vector>     // Required for: frames, parts
 
@@ -138,7 +140,7 @@ std::string fileText(const std::string& file) {
 void expectCaptionsOf(const std::string& video, const std::string& vtt, long first, long last) {
     RunWords run;
     std::string error;
-    ASSERT_TRUE(loadRunWords(8, wholeSequenceTimeline(8), 30, run, error)) << error;
+    ASSERT_TRUE(loadRunWords(8, wholeSequenceTimeline(8), 30, "en", run, error)) << error;
     const std::string expected = webvttOfCues(cuesInRange(run.cues, first, last), first, 30);
     EXPECT_EQ(fileText(vtt), expected);
     const ToolRun stream =
@@ -281,8 +283,8 @@ TEST_F(VideoFiles, PartsJoinInAnyOrderIntoEveryFrameOnceWithTheirStepsMadeWhole)
     EXPECT_EQ(video.first, 1);
     EXPECT_EQ(video.last, 60);
     EXPECT_EQ(chapterLines(video.chapters), (std::vector<std::string>{"Step 1 1 20", "Step 2 21 60"}));
-    EXPECT_EQ(files(), (std::vector<std::string>{"joined.mp4", "joined.vtt", "part_1.mp4", "part_2.mp4",
-                                                 "part_3.mp4"}));
+    EXPECT_EQ(files(), (std::vector<std::string>{"joined.en.vtt", "joined.mp4", "joined.vtt", "part_1.mp4",
+                                                 "part_2.mp4", "part_3.mp4"}));
 
     // The captions: one English text stream, off by default, and the .vtt beside the file; the
     // first cue runs from frame 1 past both joins and is there once, whole.
@@ -359,6 +361,79 @@ TEST_F(VideoFiles, WebmPartsJoinTooAndKeepTheirChapters) {
     EXPECT_EQ(chapterLines(video.chapters), (std::vector<std::string>{"Step 1 1 20", "Step 2 21 60"}));
     EXPECT_EQ(subtitleStreams(path("joined.webm")), std::vector<std::string>{"webvtt,0,eng"});
     expectCaptionsOf(path("joined.webm"), path("joined.vtt"), 1, 60);
+}
+
+// A checkout of its own for the words: sequence 8's two steps in English and in six catalogues,
+// each caption translated (a sentence of its script: Arabic and Chinese as they are written).
+const char* const fixtureEnglish = "[8]\ntitle = A short cut\nabout = Charges take a short cut.\n"
+                                   "[8.1]\ntitle = Switched on\ncaption = The battery is switched on.\n"
+                                   "[8.2]\ntitle = A short cut\ncaption = The charges take a short cut.\n";
+const std::pair<const char*, const char*> fixtureCaptions[] = {
+    {"de", "Die Batterie wird eingeschaltet."},
+    {"fr", "La pile est branchée."},
+    {"es", "La pila se conecta."},
+    {"pt_BR", "A pilha é ligada."},
+    {"ar", "تُوصَل البطارية."},
+    {"zh_CN", "电池接通了。"},
+};
+
+TEST_F(VideoFiles, AJoinedVideoCarriesASubtitleStreamALanguageTheAskedForFirst) {
+    const std::string checkout = path("checkout");
+    std::filesystem::create_directories(checkout + "/Data/words");
+    std::filesystem::create_directories(checkout + "/po");
+    std::ofstream(checkout + "/Data/words/en.txt") << fixtureEnglish;
+    Words english;
+    std::string error;
+    ASSERT_TRUE(parseWords(fixtureEnglish, "en.txt", english, error)) << error;
+    std::string shipped;
+    for (const auto& [language, caption] : fixtureCaptions) {
+        std::string catalogue = catalogueTemplate(english);
+        const std::string header = "\"Language: \\n\"";
+        catalogue.replace(catalogue.find(header), header.size(),
+                          std::string("\"Language: ") + language + "\\n\"");
+        const std::string untranslated = "msgid \"The battery is switched on.\"\nmsgstr \"\"";
+        catalogue.replace(catalogue.find(untranslated), untranslated.size(),
+                          "msgid \"The battery is switched on.\"\nmsgstr \"" + std::string(caption) + "\"");
+        std::ofstream(checkout + "/po/" + language + ".po") << catalogue;
+        shipped += std::string(language) + "\n";
+    }
+    std::ofstream(checkout + "/po/LINGUAS") << shipped;
+    // Parts rendered in Arabic: its words are the title's, the first stream's and NAME.vtt's.
+    VideoMetadata part = partOf(1, 60, 1, 60, twoSteps);
+    part.language = "ar";
+    encode("part.mp4", part);
+    char before[4096];
+    ASSERT_NE(getcwd(before, sizeof before), nullptr);
+    ASSERT_EQ(chdir(checkout.c_str()), 0);
+    const JoinOutcome joined = joinVideoParts(path("joined.mp4"), {path("part.mp4")}, error);
+    ASSERT_EQ(chdir(before), 0);
+    ASSERT_EQ(joined, JoinOutcome::joined) << error;
+
+    const std::vector<std::string> expected = {"mov_text,0,ara", "mov_text,0,eng", "mov_text,0,ger",
+                                               "mov_text,0,fre", "mov_text,0,spa", "mov_text,0,por",
+                                               "mov_text,0,chi"};
+    EXPECT_EQ(subtitleStreams(path("joined.mp4")), expected);
+    // Each stream holds its own language's first cue; the files beside the video are the same.
+    const std::vector<std::string> order = {"ar", "en", "de", "fr", "es", "pt_BR", "zh_CN"};
+    for (size_t i = 0; i < order.size(); i++) {
+        SCOPED_TRACE(order[i]);
+        const ToolRun stream = runTool({"ffmpeg", "-v", "error", "-i", path("joined.mp4"), "-map",
+                                        "0:s:" + std::to_string(i), "-f", "webvtt", "-"});
+        ASSERT_TRUE(toolSucceeded(stream)) << stream.errors;
+        std::string caption = "The battery is switched on.";
+        for (const auto& [language, translated] : fixtureCaptions) {
+            caption = order[i] == language ? translated : caption;
+        }
+        ASSERT_FALSE(cueLines(stream.output).empty());
+        EXPECT_NE(cueLines(stream.output).front().find(caption), std::string::npos) << stream.output;
+        const std::string besideText = fileText(path("joined." + order[i] + ".vtt"));
+        EXPECT_EQ(cueLines(besideText), cueLines(stream.output));
+    }
+    EXPECT_EQ(fileText(path("joined.vtt")), fileText(path("joined.ar.vtt")));
+    VideoMetadata video;
+    long frameCount = 0;
+    ASSERT_TRUE(probeVideo(path("joined.mp4"), video, frameCount, error)) << error;
+    EXPECT_EQ(video.language, "ar");
 }
 
 TEST_F(VideoFiles, ASequenceWithoutAScriptJoinsWithoutCaptions) {

@@ -85,10 +85,10 @@ std::string webvttEscaped(const std::string& text) {
     return result;
 }
 
-std::string webvttCue(long first, long last, long firstFrame, int fps,
-                      const std::vector<std::string>& lines) {
-    std::string text =
-        webvttTime(first, firstFrame, fps) + " --> " + webvttTime(last + 1, firstFrame, fps) + "\n";
+std::string webvttCue(long first, long last, long firstFrame, int fps, const std::vector<std::string>& lines,
+                      bool atTop = false) {
+    std::string text = webvttTime(first, firstFrame, fps) + " --> " + webvttTime(last + 1, firstFrame, fps) +
+                       (atTop ? " line:0" : "") + "\n";
     for (const std::string& line : lines) {
         text += webvttEscaped(line) + "\n";
     }
@@ -223,7 +223,7 @@ std::vector<CaptionCue> captionCues(const std::vector<TimelineStep>& timeline, c
         }
         long first = start;
         for (size_t i = 0; i < pieces.size(); i++) {
-            cues.push_back({first, first + lengths[i] - 1, step.step, pieces[i]});
+            cues.push_back({first, first + lengths[i] - 1, step.step, pieces[i], step.captionsAtTop});
             first += lengths[i];
         }
         next = first;
@@ -276,7 +276,7 @@ std::vector<StepChapter> stepChapters(const std::vector<TimelineStep>& timeline,
 std::string webvttOfCues(const std::vector<CaptionCue>& cues, long firstFrame, int fps) {
     std::string text = "WEBVTT\n\n";
     for (const CaptionCue& cue : cues) {
-        text += webvttCue(cue.first, cue.last, firstFrame, fps, cue.lines);
+        text += webvttCue(cue.first, cue.last, firstFrame, fps, cue.lines, cue.atTop);
     }
     return text;
 }

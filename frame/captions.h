@@ -20,6 +20,7 @@ struct CaptionCue {
     long last;
     int step;                       // the step whose caption it shows
     std::vector<std::string> lines; // one or two lines of at most cueLineLength characters
+    bool atTop = false;             // shown at the top of the picture (WebVTT "line:0"), not the bottom
 };
 
 // One chapter a step: "Step K: Title", frames as in CaptionCue.

@@ -10,7 +10,7 @@ void StepTimeline::frameBegins(long frame) {
     }
     // Steps only advance, one at a time: a new number is always a new step.
     if (ran.empty() || ran.back().step != step) {
-        ran.push_back({step, frame, frame});
+        ran.push_back({step, frame, frame, scene.captionsAtTop != 0});
     } else {
         ran.back().last = frame;
     }

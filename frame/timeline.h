@@ -8,9 +8,10 @@
 
 // One step that ran: frames counted from 1, the first `drawGLScene` after the set-up.
 struct TimelineStep {
-    int step;   // the step's number, `animationStep`
-    long first; // the first frame that began with this step current
-    long last;  // the frame on which the script moved on from it, or the run's last frame
+    int step;                   // the step's number, `animationStep`
+    long first;                 // the first frame that began with this step current
+    long last;                  // the frame on which the script moved on from it, or the run's last frame
+    bool captionsAtTop = false; // its captions sit at the top of the picture (`captionsAtTop`)
 };
 
 // Builds the timeline while frames are drawn: call frameBegins(n) before drawing frame n.

@@ -24,7 +24,7 @@ bool CaptionBurner::burn(long frame, unsigned char* rgb, int width, int height, 
         return true;
     }
     if (cue != drawn || width != drawnWidth || height != drawnHeight) {
-        if (!makeCaptionPicture(cue->lines, 0, width, height, picture, error)) {
+        if (!makeCaptionPicture(cue->lines, 0, width, height, picture, error, cue->atTop)) {
             return false;
         }
         drawn = cue;

@@ -33,6 +33,7 @@ struct Scene {
     int animationPause = 0;  // flag: stops the step clock and the camera glide
     int slowDownMS = 0;      // sleep at the start of every frame, microseconds
     int done = 0;            // flag: the event loop ends and the program shuts down
+    int captionsAtTop = 0;   // flag: captions sit at the top, where the sequence's subject sits low
     // the selected sequence's step script, run at the end of every frame; the sequence runner
     // sets it with the set-up, none before
     void (*stepScript)() = nullptr;

@@ -2,7 +2,8 @@
 // run at the end of every frame.
 #pragma once
 
-// Runs the set-up of sequence `animation`; nothing for a number outside 1 to 12.
+// Runs the set-up of sequence `animation`, and places its captions (`captionsAtTop`); nothing for
+// a number outside 1 to 12.
 void runSequenceSetup(int animation);
 // The step script of sequence `animation`; null for a number outside 1 to 12.
 using SequenceScript = void (*)();

@@ -17,7 +17,7 @@ namespace {
 // a classroom reads from the back row on a projector; 2160 rows give 97.
 constexpr double fontShareOfHeight = 0.045;
 // The box: its darkness (alpha out of 255), its padding in font sizes, and its distance from
-// the picture's bottom as a share of the height.
+// the picture's bottom (or top) as a share of the height.
 constexpr int boxAlpha = 200;
 constexpr double boxPadding = 0.5;
 constexpr double bottomMargin = 0.05;
@@ -97,7 +97,7 @@ bool captionFontsLoad(std::string& error) {
 }
 
 bool makeCaptionPicture(const std::vector<std::string>& lines, int titleLines, int pictureWidth,
-                        int pictureHeight, CaptionPicture& picture, std::string& error) {
+                        int pictureHeight, CaptionPicture& picture, std::string& error, bool atTop) {
     picture = CaptionPicture();
     if (!captionFontsLoad(error)) {
         return false;
@@ -131,7 +131,9 @@ bool makeCaptionPicture(const std::vector<std::string>& lines, int titleLines, i
     picture.width = std::min(pictureWidth, int(textWidth) + 2 * padding);
     picture.height = std::min(pictureHeight, lineHeight * int(lines.size()) + padding);
     picture.x = (pictureWidth - picture.width) / 2;
-    picture.y = std::max(0, pictureHeight - int(std::lround(pictureHeight * bottomMargin)) - picture.height);
+    const int margin = int(std::lround(pictureHeight * bottomMargin));
+    picture.y = atTop ? std::min(margin, pictureHeight - picture.height)
+                      : std::max(0, pictureHeight - margin - picture.height);
     picture.rgba.assign(size_t(picture.width) * size_t(picture.height) * 4, 0);
     for (size_t i = 3; i < picture.rgba.size(); i += 4) {
         picture.rgba[i] = boxAlpha;

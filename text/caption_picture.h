@@ -1,6 +1,6 @@
 // Captions as pictures: lines of UTF-8 text drawn with a real font (DejaVu Sans through
-// FreeType) in white on a dark box at the bottom of a picture, sized by the picture's height, and
-// that box laid over RGB pixels. The live window sends the same box to the GL, so a caption looks
+// FreeType) in white on a dark box at the bottom (or top) of a picture, sized by the picture's
+// height, and that box laid over RGB pixels. The live window sends the same box to the GL, so a caption looks
 // the same in a video, a picture and the window.
 #pragma once
 
@@ -23,10 +23,11 @@ struct CaptionPicture {
 
 // Draws `lines` into a box for a picture of pictureWidth x pictureHeight: the font's size a
 // fixed share of the picture's height (made smaller only where the widest line would not fit
-// the width), the box centred near the bottom. The first `titleLines` lines are a title, drawn
-// bold in a light yellow. False with `error` when a font cannot be loaded.
+// the width), the box centred near the bottom, or near the top with `atTop`. The first
+// `titleLines` lines are a title, drawn bold in a light yellow. False with `error` when a font
+// cannot be loaded.
 bool makeCaptionPicture(const std::vector<std::string>& lines, int titleLines, int pictureWidth,
-                        int pictureHeight, CaptionPicture& picture, std::string& error);
+                        int pictureHeight, CaptionPicture& picture, std::string& error, bool atTop = false);
 
 // True when both fonts load; `error` says which does not.
 bool captionFontsLoad(std::string& error);

@@ -97,6 +97,8 @@ bool parseWords(const std::string& text, const std::string& name, Words& words, 
     words = Words();
     std::istringstream lines(text);
     int sequence = 0, step = 0; // the open section; step 0: the sequence's own
+    bool program = false;       // the open section is [program]
+    bool programSeen = false;
     int lineNumber = 0;
     auto fail = [&](const std::string& why) {
         error = name + ":" + std::to_string(lineNumber) + ": " + why;
@@ -116,6 +118,14 @@ bool parseWords(const std::string& text, const std::string& name, Words& words, 
                 return fail("a section is written [SEQUENCE] or [SEQUENCE.STEP]");
             }
             const std::string inside = line.substr(1, line.size() - 2);
+            program = inside == "program";
+            if (program) {
+                if (programSeen) {
+                    return fail("section " + line + " comes twice");
+                }
+                programSeen = true;
+                continue;
+            }
             const size_t dot = inside.find('.');
             sequence = sectionNumber(inside.substr(0, dot));
             step = dot == std::string::npos ? 0 : sectionNumber(inside.substr(dot + 1));
@@ -138,11 +148,24 @@ bool parseWords(const std::string& text, const std::string& name, Words& words, 
         if (equals == std::string::npos) {
             return fail("a line is \"key = value\", a section, a comment or blank");
         }
-        if (sequence == 0) {
+        if (sequence == 0 && !program) {
             return fail("\"" + line.substr(0, equals) + "\" comes before any section");
         }
         const std::string key = trimmed(line.substr(0, equals));
         const std::string value = trimmed((line + " ").substr(equals + 3));
+        if (program) {
+            if (key != "step" && key != "paused") {
+                return fail("\"" + key + "\" is no key of this section (the program has step and paused)");
+            }
+            if (words.program.count(key) != 0) {
+                return fail("\"" + key + "\" comes twice in this section");
+            }
+            if (value.empty()) {
+                return fail("\"" + key + "\" has no text");
+            }
+            words.program[key] = value;
+            continue;
+        }
         SequenceWords& owner = words.sequences[sequence];
         if (step > 0 && key == "shares-caption") {
             StepWords& stepWords = owner.steps[step];
@@ -236,6 +259,22 @@ std::string findWordsFile(const std::string& language) {
         }
     }
     return workingDataFolder + relative;
+}
+
+std::string programText(const Words& words, const std::string& key,
+                        const std::map<std::string, std::string>& values) {
+    const auto found = words.program.find(key);
+    if (found == words.program.end()) {
+        return "";
+    }
+    std::string text = found->second;
+    for (const auto& [name, value] : values) {
+        const std::string mark = "{" + name + "}";
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size())) {
+            text.replace(at, mark.size(), value);
+        }
+    }
+    return text;
 }
 
 const StepWords* stepWords(const Words& words, int sequence, int step) {

@@ -23,9 +23,11 @@ struct SequenceWords {
     std::map<int, StepWords> steps; // by step number, as the timeline numbers them
 };
 
-// One language's words, by sequence number. All texts UTF-8.
+// One language's words, by sequence number, and the live program's own texts by key ("step",
+// "paused"). All texts UTF-8.
 struct Words {
     std::map<int, SequenceWords> sequences;
+    std::map<std::string, std::string> program;
 };
 
 // Reads the text of a words file: blank lines and lines beginning with '#' are left out;
@@ -50,6 +52,11 @@ extern const char* const wordsLanguage;
 
 // The words of step `step` of sequence `sequence`; null when the file has none.
 const StepWords* stepWords(const Words& words, int sequence, int step);
+
+// The live program's text `key`, with each "{name}" of `values` filled in; empty when the file
+// has none.
+std::string programText(const Words& words, const std::string& key,
+                        const std::map<std::string, std::string>& values = {});
 
 // The number of characters (code points) of a UTF-8 text.
 size_t characterCount(const std::string& text);

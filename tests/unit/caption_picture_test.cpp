@@ -100,29 +100,41 @@ TEST(CaptionPicture, BurningChangesThePixelsUnderTheBoxAlone) {
     }
 }
 
-TEST(CaptionPicture, TheRendererBurnsTheCueIntoTheBottom) {
+TEST(CaptionPicture, TheRendererBurnsTheCueAtTheSequencesPlace) {
     RenderFolder folder;
     int status = -1;
-    for (const char* out : {"plain", "burned"}) {
-        std::vector<std::string> arguments = {"8",       "--from", "100", "--to",    "101",   "--size",
-                                              "640x360", "--jobs", "1",   "--quiet", "--out", out};
-        if (std::string(out) == "burned") {
-            arguments.insert(arguments.end(), {"--captions", "burn"});
+    struct Case {
+        const char* sequence;
+        const char* untouched; // the rows the box leaves as they were, as ffmpeg crops them
+    };
+    // Sequence 8's battery sits low, so its captions go to the top; sequence 11's at the bottom.
+    const Case cases[] = {{"8", "crop=640:250:0:110"}, {"11", "crop=640:250:0:0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sequence);
+        const std::string plainOut = std::string("plain") + c.sequence,
+                          burnedOut = std::string("burned") + c.sequence;
+        for (const std::string& out : {plainOut, burnedOut}) {
+            std::vector<std::string> arguments = {c.sequence, "--from", "100", "--to",    "101",   "--size",
+                                                  "640x360",  "--jobs", "1",   "--quiet", "--out", out};
+            if (out == burnedOut) {
+                arguments.insert(arguments.end(), {"--captions", "burn"});
+            }
+            const std::string said = render(arguments, folder.path, status);
+            ASSERT_EQ(status, 0) << said;
         }
-        const std::string said = render(arguments, folder.path, status);
-        ASSERT_EQ(status, 0) << said;
+        const std::string plain = readFile(folder / (plainOut + "/frame_00100.png"));
+        const std::string burned = readFile(folder / (burnedOut + "/frame_00100.png"));
+        ASSERT_FALSE(plain.empty());
+        EXPECT_NE(plain, burned);
+        // Decoded: the rows away from the box are the picture's own.
+        const ToolRun decode =
+            runTool({"ffmpeg", "-v", "error", "-i", folder / (plainOut + "/frame_00100.png"), "-i",
+                     folder / (burnedOut + "/frame_00100.png"), "-filter_complex",
+                     std::string("[0][1]blend=all_mode=difference,") + c.untouched, "-f", "rawvideo",
+                     "-pix_fmt", "gray", "-"});
+        ASSERT_TRUE(toolSucceeded(decode)) << decode.errors;
+        EXPECT_EQ(std::count(decode.output.begin(), decode.output.end(), '\0'), long(decode.output.size()));
     }
-    const std::string plain = readFile(folder / "plain/frame_00100.png");
-    const std::string burned = readFile(folder / "burned/frame_00100.png");
-    ASSERT_FALSE(plain.empty());
-    EXPECT_NE(plain, burned);
-    // Decoded: the rows above the box are the picture's own.
-    const ToolRun decode = runTool({"ffmpeg", "-v", "error", "-i", folder / "plain/frame_00100.png", "-i",
-                                    folder / "burned/frame_00100.png", "-filter_complex",
-                                    "[0][1]blend=all_mode=difference,crop=640:250:0:0", "-f", "rawvideo",
-                                    "-pix_fmt", "gray", "-"});
-    ASSERT_TRUE(toolSucceeded(decode)) << decode.errors;
-    EXPECT_EQ(std::count(decode.output.begin(), decode.output.end(), '\0'), long(decode.output.size()));
 
     // Any other kind is refused, with the line that says what there is.
     const std::string said = render({"8", "--captions", "soft"}, folder.path, status);

@@ -28,7 +28,8 @@ title = Eine Abkürzung über fünf Windungen
 caption = Die Ladungen nehmen den geraden Weg über die goldenen Bänder. Dort überspringen sie fünf Windungen der Spule, denn der Draht berührt sich.
 )";
 
-const std::vector<TimelineStep> sequence8Steps = {{1, 1, 31}, {2, 32, 432}};
+// Sequence 8 places its captions at the top.
+const std::vector<TimelineStep> sequence8Steps = {{1, 1, 31, true}, {2, 32, 432, true}};
 
 Words parsed(const std::string& text) {
     Words words;

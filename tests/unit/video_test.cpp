@@ -104,7 +104,8 @@ std::vector<std::string> subtitleStreams(const std::string& file) {
 }
 
 // The cues of a WebVTT text as "START END TEXT" lines, times in milliseconds and the cue's lines
-// joined by '|', whether hours are written or not (ffmpeg leaves them out).
+// joined by '|', whether hours are written or not (ffmpeg leaves them out); a cue's settings
+// (its place) are left out.
 std::vector<std::string> cueLines(const std::string& webvtt) {
     auto milliseconds = [](std::string time) {
         long total = 0;
@@ -120,8 +121,9 @@ std::vector<std::string> cueLines(const std::string& webvtt) {
         if (arrow == std::string::npos) {
             continue;
         }
+        const std::string end = all[i].substr(arrow + 5);
         std::string cue =
-            milliseconds(all[i].substr(0, arrow)) + " " + milliseconds(all[i].substr(arrow + 5)) + " ";
+            milliseconds(all[i].substr(0, arrow)) + " " + milliseconds(end.substr(0, end.find(' '))) + " ";
         for (i++; i < all.size() && !all[i].empty(); i++) {
             cue += (cue.back() == ' ' ? "" : "|") + all[i];
         }

@@ -76,7 +76,7 @@ def read_words(path):
             line = line.strip()
             if not line or line.startswith("#"):
                 continue
-            heading = re.fullmatch(r"\[(\d+(?:\.\d+)?)\]", line)
+            heading = re.fullmatch(r"\[(\d+(?:\.\d+)?|program)\]", line)
             if heading:
                 current = sections.setdefault(heading.group(1), {})
                 continue

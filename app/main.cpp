@@ -5,6 +5,7 @@
 #include "capture/screenshot.h"
 #include "draw/backend_gl.h"
 #include "frame/frame.h"
+#include "frame/live_captions.h"
 #include "frame/pace.h"
 #include "scene/exit_status.h"
 #include "scene/scene.h"
@@ -57,14 +58,36 @@ int parseInteger(const char* text) {
     return int(value);
 }
 
+// One frame, whoever asks for it; the live run follows it, and the captions' status line shows
+// where it stands.
+void drawFrame() {
+    if (liveCaptionsShown()) {
+        setLiveCaptionStatus(playbackSteps(livePlayback), livePlayback.stepFrames / liveFramesPerSecond);
+    }
+    drawGLScene();
+    framePlayed(livePlayback);
+}
+
 void handleEvent(XEvent& event) {
     switch (event.type) {
-    case KeyPress:
-        keyPressed(XLookupKeysym(&event.xkey, 0));
+    case KeyPress: {
+        // The symbol as typed, with Shift and the keypad's state, for plus and minus.
+        char text[8];
+        KeySym typed = NoSymbol;
+        XLookupString(&event.xkey, text, sizeof text, &typed, nullptr);
+        keyPressed(keySymbolOf(XLookupKeysym(&event.xkey, 0), typed));
+        break;
+    }
+    case ButtonPress:
+    case ButtonRelease:
+        mouseButton(event.xbutton.button, event.type == ButtonPress, event.xbutton.x, event.xbutton.y);
+        break;
+    case MotionNotify:
+        mouseMoved(event.xmotion.x, event.xmotion.y);
         break;
     case Expose:
         if (event.xexpose.count == 0) {
-            drawGLScene();
+            drawFrame();
         }
         break;
     case ConfigureNotify:
@@ -164,6 +187,10 @@ int main(int argc, char** argv) {
     if (GLWin.context != nullptr) {
         setUpSequence();
     }
+    beginPlayback(livePlayback, s.animation);
+    if (pace) {
+        liveFramesPerSecond = framesPerSecond;
+    }
 
     while (s.done == 0) {
         // Paced, the frame starts 1/N s (and its SLEEP) after the one before, or at once when late.
@@ -184,7 +211,7 @@ int main(int argc, char** argv) {
             startupFailed = true;
             break;
         }
-        drawGLScene();
+        drawFrame();
     }
     killGLWindow();
     return startupFailed ? environmentStatus : 0;

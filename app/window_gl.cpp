@@ -115,8 +115,8 @@ void grabInput() {
     int keyboard = grabWithRetry(
         [&] { return XGrabKeyboard(display, window, True, GrabModeAsync, GrabModeAsync, CurrentTime); });
     int pointer = grabWithRetry([&] {
-        return XGrabPointer(display, window, True, ButtonPressMask, GrabModeAsync, GrabModeAsync, window,
-                            None, CurrentTime);
+        return XGrabPointer(display, window, True, ButtonPressMask | ButtonReleaseMask | ButtonMotionMask,
+                            GrabModeAsync, GrabModeAsync, window, None, CurrentTime);
     });
     if (keyboard != GrabSuccess) {
         printf("Could not grab the keyboard.\n");
@@ -244,7 +244,8 @@ int openGLWindow(const char* title, int width, int height, int fullScreen, doubl
     GLWin.colormap = XCreateColormap(display, root, visual->visual, AllocNone);
     GLWin.attributes.colormap = GLWin.colormap;
     GLWin.attributes.border_pixel = 0;
-    const long eventMask = KeyPressMask | ButtonPressMask | ExposureMask | StructureNotifyMask;
+    const long eventMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask |
+                           ExposureMask | StructureNotifyMask;
 
     if (GLWin.fullScreen) {
         unsigned int screenWidth = unsigned(DisplayWidth(display, GLWin.screen));

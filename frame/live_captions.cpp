@@ -1,9 +1,10 @@
-// The live captions: their switch, the words read once, the box made again only when the step or
-// the size changes.
+// The live captions: their switch, the words read once, the box made again only when its lines,
+// its place or the size change.
 #include "frame/live_captions.h"
 
 #include "draw/backend.h"
 #include "frame/captions.h"
+#include "frame/playback_status.h"
 #include "scene/scene.h"
 #include "text/caption_picture.h"
 #include "text/words.h"
@@ -19,8 +20,12 @@ struct LiveCaptions {
     Words words;
     // The box in use, and what it was made for.
     CaptionPicture picture;
-    int sequence = -1, step = -1;
+    std::vector<std::string> lines;
+    bool atTop = false;
     unsigned width = 0, height = 0;
+    // Where the run stands, from its caller.
+    int steps = 0;
+    long stepSeconds = 0;
 };
 
 LiveCaptions live;
@@ -40,6 +45,11 @@ void toggleLiveCaptions() {
     }
 }
 
+void setLiveCaptionStatus(int steps, long stepSeconds) {
+    live.steps = steps;
+    live.stepSeconds = stepSeconds;
+}
+
 bool liveCaptionsShown() {
     return live.shown;
 }
@@ -52,22 +62,30 @@ void drawLiveCaption() {
     unsigned width = 0, height = 0;
     lastSceneSize(width, height);
     const Scene& s = scene;
-    if (s.animation != live.sequence || s.animationStep != live.step || width != live.width ||
-        height != live.height) {
-        live.sequence = s.animation;
-        live.step = s.animationStep;
+    // The step's title above its caption, broken as a cue's lines are, and where the run stands.
+    std::vector<std::string> lines;
+    const StepWords* stepText = stepWords(live.words, s.animation, s.animationStep);
+    if (stepText != nullptr) {
+        lines.push_back(stepText->title);
+        for (const std::string& line : wrappedLines(stepText->caption, cueLineLength)) {
+            lines.push_back(line);
+        }
+        const std::string status =
+            playbackStatus(live.words, s.animationStep, live.steps, live.stepSeconds, s.animationPause != 0);
+        if (!status.empty()) {
+            lines.push_back(status);
+        }
+    }
+    const bool atTop = s.captionsAtTop != 0;
+    if (lines != live.lines || atTop != live.atTop || width != live.width || height != live.height) {
+        live.lines = lines;
+        live.atTop = atTop;
         live.width = width;
         live.height = height;
         live.picture = CaptionPicture();
-        // The step's title above its caption, broken as a cue's lines are.
-        const StepWords* stepText = stepWords(live.words, s.animation, s.animationStep);
-        if (stepText != nullptr) {
-            std::vector<std::string> lines = {stepText->title};
-            for (const std::string& line : wrappedLines(stepText->caption, cueLineLength)) {
-                lines.push_back(line);
-            }
+        if (!lines.empty()) {
             std::string error;
-            makeCaptionPicture(lines, 1, int(width), int(height), live.picture, error);
+            makeCaptionPicture(lines, 1, int(width), int(height), live.picture, error, atTop);
         }
     }
     if (live.picture.width > 0 && live.picture.height > 0) {

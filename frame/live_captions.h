@@ -1,6 +1,7 @@
-// The live window's captions: the C key shows and hides the current step's title and caption,
-// drawn as a burned caption is drawn (text/caption_picture.h), over the scene before the frame
-// ends. Off at start, so that every picture and line stays as it was.
+// The live window's captions: the C key shows and hides the current step's title and caption and
+// where the run stands ("Step K of N · M:SS", "Paused"), drawn as a burned caption is drawn
+// (text/caption_picture.h), at the sequence's place (`captionsAtTop`), over the scene before the
+// frame ends. Off at start, so that every picture and line stays as it was.
 #pragma once
 
 // Switches the captions on or off and prints "Captions on" or "Captions off". The first time
@@ -12,6 +13,10 @@ void toggleLiveCaptions();
 // drawing seam's overlay, sized for the scene's size (resizeGLScene). Nothing while they are
 // off, for a step without words, or on a back end that does not draw.
 void drawLiveCaption();
+
+// Where the run stands, for the status line: the run's number of steps and the seconds into the
+// current step. The window's event loop gives it before every frame.
+void setLiveCaptionStatus(int steps, long stepSeconds);
 
 // True while the captions are on.
 bool liveCaptionsShown();

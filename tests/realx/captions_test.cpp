@@ -19,13 +19,13 @@ using namespace capture_support;
 
 namespace {
 
-// The pixels of the screen's bottom third in the light yellow of a caption's title line, which
-// sequence 8's scene has nowhere.
-long titleColouredPixels(Display* display) {
+// The pixels of the screen's top third (or its bottom third) in the light yellow of a caption's
+// title line, which sequence 8's scene has nowhere.
+long titleColouredPixels(Display* display, bool top = true) {
     const int width = DisplayWidth(display, DefaultScreen(display));
     const int height = DisplayHeight(display, DefaultScreen(display));
-    XImage* image = XGetImage(display, DefaultRootWindow(display), 0, height * 2 / 3, unsigned(width),
-                              unsigned(height / 3), AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), 0, top ? 0 : height * 2 / 3,
+                              unsigned(width), unsigned(height / 3), AllPlanes, ZPixmap);
     long count = 0;
     for (int y = 0; image != nullptr && y < height / 3; y++) {
         for (int x = 0; x < width; x++) {
@@ -54,7 +54,9 @@ TEST(LiveCaptions, TheCKeyShowsAndHidesTheStepsTitleAndCaptionAndSaysSo) {
     ASSERT_TRUE(sendKeys(*server, {"c"}));
     ASSERT_TRUE(child.waitForOutput("Captions on\n", 10)) << child.output();
     usleep(800000);
+    // Sequence 8's captions sit at the top, clear of the battery at the bottom.
     EXPECT_GT(titleColouredPixels(display), 200);
+    EXPECT_EQ(titleColouredPixels(display, false), 0);
     ASSERT_TRUE(sendKeys(*server, {"c"}));
     ASSERT_TRUE(child.waitForOutput("Captions off\n", 10)) << child.output();
     usleep(800000);

@@ -86,9 +86,12 @@ TEST(Keys, CameraKeysPrintTheNewCameraInTheNormalView) {
     startProgram(child, *server, run.path, {"13", "0", "0"});
     ASSERT_TRUE(sendKeys(*server,
                          {"plus", "u", "l", "Left", "Up", "Prior", "minus", "d", "r", "Right", "Down", "Next",
-                          "minus", "KP_Add"},
+                          "minus", "KP_Add", "KP_Subtract"},
                          {"--delay", "20"}));
-    ASSERT_TRUE(child.waitForOutput("translateZ=-0.050000", 10)) << child.output();
+    for (Clock::time_point start = Clock::now();
+         count(child.output(), "translateZ=-0.050000") < 2 && secondsSince(start) < 10;) {
+        usleep(20000);
+    }
     endWithEscape(child, *server);
     const std::vector<std::string> expected = {
         "translateX=0.000000, translateY=0.000000, translateZ=0.050000, rotX=0.000000, rotY=0.000000, "
@@ -115,7 +118,11 @@ TEST(Keys, CameraKeysPrintTheNewCameraInTheNormalView) {
         "rotZ=0.250000",
         "translateX=0.000000, translateY=0.000000, translateZ=0.000000, rotX=0.000000, rotY=0.000000, "
         "rotZ=0.000000",
-        // The keypad's plus is another key symbol and moves nothing.
+        "translateX=0.000000, translateY=0.000000, translateZ=-0.050000, rotX=0.000000, rotY=0.000000, "
+        "rotZ=0.000000",
+        // The keypad's plus and minus act as plus and minus.
+        "translateX=0.000000, translateY=0.000000, translateZ=0.000000, rotX=0.000000, rotY=0.000000, "
+        "rotZ=0.000000",
         "translateX=0.000000, translateY=0.000000, translateZ=-0.050000, rotX=0.000000, rotY=0.000000, "
         "rotZ=0.000000",
     };

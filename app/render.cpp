@@ -95,6 +95,9 @@ int main(int argc, char** argv) {
             return wrongUsageStatus;
         }
     }
+    if (options.checkOnly) {
+        return successStatus;
+    }
     // One run at a time into a video; what a run that died left of it goes with its lock.
     OutputLock lock;
     if (options.video) {

@@ -222,7 +222,7 @@ const char* renderUsage() {
     return "Usage: quarnel-render SEQUENCE [--from FRAME|M:SS] [--to FRAME|M:SS] [--steps K[-L]]\n"
            "                      [--size WIDTHxHEIGHT] [--antialias N] [--preview] [--out FOLDER]\n"
            "                      [--format png|jpg|bmp] [--quality Q] [--jobs N] [--shard K/N] [--resume]\n"
-           "                      [--quiet] [--captions burn] [--lang LANG]\n"
+           "                      [--quiet] [--captions burn] [--lang LANG] [--check]\n"
            "Renders frames of a sequence to pictures FOLDER/frame_NNNNN.EXT, without a display.\n"
            "  SEQUENCE            1 to 12\n"
            "  --from, --to        the range, numbered from 1 as quarnel-sim numbers frames (both\n"
@@ -243,6 +243,7 @@ const char* renderUsage() {
            "  --quiet             print nothing but errors\n"
            "  --captions burn     draw each frame's caption into it, at the bottom on a dark box\n"
            "  --lang LANG         the captions' language: en (default), de, fr, es, pt_BR, ar, zh_CN\n"
+           "  --check             check the options and the range, then stop: nothing is written\n"
            "A --out name ending in .mp4 (H.264) or .webm (VP9) writes one video instead, with a chapter per\n"
            "script step, the captions as a subtitle stream a language (--lang's first), NAME.vtt and\n"
            "NAME.LANG.vtt beside it:\n"
@@ -290,6 +291,10 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
         }
         if (strcmp(argument, "--preview") == 0) {
             options.preview = true;
+            continue;
+        }
+        if (strcmp(argument, "--check") == 0) {
+            options.checkOnly = true;
             continue;
         }
         // A leading minus with a digit is a negative sequence number, not an option.

@@ -43,6 +43,9 @@ struct RenderOptions {
     // --lang LANG: the language of the burned captions, of the video's first subtitle stream and
     // NAME.vtt, of its title and chapters (a catalogue's name, as "de" or "pt_BR").
     std::string language = "en";
+    // --check: the options and the range checked as a run checks them, then the end, with no
+    // frame drawn and nothing written (a tool that runs the render later asks first).
+    bool checkOnly = false;
 };
 
 enum class ParseResult {

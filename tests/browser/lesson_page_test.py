@@ -8,6 +8,7 @@ BUILD_FOLDER/lesson-test and made again only when the build is newer); the scree
 written to BUILD_FOLDER/lesson-page-1280.png, lesson-page-375.png and lesson-page-print.png.
 """
 
+import base64
 import os
 import pathlib
 import re
@@ -224,6 +225,16 @@ class LessonPageInBrowser(unittest.TestCase):
             )
             self.assertEqual(shown, [True, True], "the handout: posters instead of players")
             self.browser.screenshot(os.path.join(BUILD, "lesson-page-print.png"))
+            # Printed as the browser prints (Letter, its margins, a header and a footer): a page a
+            # sequence at most, none split over two.
+            pdf = base64.b64decode(
+                self.browser.send("Page.printToPDF", {"displayHeaderFooter": True}, timeout=60)["data"]
+            )
+            with open(os.path.join(BUILD, "lesson-page-print.pdf"), "wb") as file:
+                file.write(pdf)
+            pages = len(re.findall(rb"/Type\s*/Page[^s]", pdf))
+            self.assertGreaterEqual(pages, 1)
+            self.assertLessEqual(pages, len(SEQUENCES), "the handout takes %d pages" % pages)
         finally:
             self.browser.send("Emulation.setEmulatedMedia", {"media": ""})
 

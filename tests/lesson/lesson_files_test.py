@@ -28,6 +28,7 @@ import page  # noqa: E402
 # asked for; a video render writes the video and the captions beside it; RENDER_FAILS makes it
 # fail as the real one does without ffmpeg.
 STAND_IN_RENDER = r"""#!/bin/sh
+case " $* " in *" --check "*) exit 0 ;; esac
 echo "$*" >> "$RENDER_LOG"
 if [ -n "$RENDER_FAILS" ]; then
   echo "quarnel-render: ffmpeg is not installed (not found on the search path)" >&2
@@ -126,7 +127,7 @@ class LessonFiles(unittest.TestCase):
         links.feed(text)
         return text, links
 
-    def test_an_older_lesson_is_replaced_whole_and_nothing_stale_stays(self):
+    def test_only_replaces_an_older_lesson_whole_and_says_what_it_removes(self):
         os.makedirs(self.folder)
         old = {
             "index.html": "<p>the old lesson</p>",
@@ -144,8 +145,13 @@ class LessonFiles(unittest.TestCase):
         old_page = os.stat(os.path.join(self.folder, "index.html")).st_ino
         os.mkdir(os.path.join(self.folder, ".lesson-tmp-poster"))
 
-        result = self.lesson("8")
+        result = self.lesson("8", "--only")
         self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn(
+            "script/lesson: removed what the page no longer shows: "
+            "quarnel-5.chapters.vtt, quarnel-5.jpg, quarnel-5.mp4, quarnel-5.vtt",
+            result.stderr,
+        )
         self.assertEqual(
             sorted(os.listdir(self.folder)),
             sorted(
@@ -265,7 +271,8 @@ class LessonFiles(unittest.TestCase):
                 result = self.lesson(*arguments)
                 self.assertEqual(result.returncode, 1)
                 self.assertIn(message, result.stderr)
-                self.assertIn("usage: script/lesson", result.stderr)
+                self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
+                self.assertIn("(script/lesson --help for the usage)", result.stderr)
                 self.assertFalse(os.path.exists(self.folder))
                 self.assertEqual(self.renders(), [])
 

@@ -4,8 +4,10 @@ caption and chapter tracks, and index.html, the page that shows them with their 
 
 The steps and their frames come from `quarnel-sim N --timeline`, the titles and captions from the
 words file, the tracks from the tools that write them for the videos; this program only puts them
-together. Every file is written under a temporary name in the folder and renamed when whole, and
-what an older lesson left that the new page does not use is removed.
+together. Every option is checked, the render's by the render itself, before the folder is
+touched. A lesson grows: the sequences already in the folder stay on the page, unless --only
+names the ones to keep, and then the files of the others are removed with a line that names them.
+Every file is written under a temporary name in the folder and renamed when whole.
 """
 
 import argparse
@@ -143,6 +145,7 @@ class Lesson:
     """One run: the folder, the tools, the options, and the record of what was made how."""
 
     def __init__(self, checkout, build, folder, render_options, words_path=None):
+        self.removed = []
         self.checkout = checkout
         self.render = os.path.join(build, "quarnel-render")
         self.simulator = os.path.join(build, "quarnel-sim")
@@ -195,6 +198,37 @@ class Lesson:
         groups = option_groups(self.render_options)
         return [part for group in groups if group[0] in PICTURE_OPTIONS for part in group]
 
+    def check_render_options(self, number):
+        """The render's own check of the options, before anything is written: its line says what
+        is wrong, and its status (1) becomes the lesson's."""
+        scratch = tempfile.mkdtemp(prefix="quarnel-lesson-check-")
+        try:
+            command = [self.render, str(number), "--out", os.path.join(scratch, "quarnel-%d.mp4" % number)]
+            status = subprocess.run(command + self.render_options + ["--check"], cwd=self.checkout).returncode
+        finally:
+            shutil.rmtree(scratch, ignore_errors=True)
+        if status != 0:
+            raise LessonError("", status)
+
+    def sequences_in_folder(self):
+        """The sequences whose video is in the folder already."""
+        if not os.path.isdir(self.folder):
+            return set()
+        found = set()
+        for name in os.listdir(self.folder):
+            match = re.fullmatch(r"quarnel-(\d+)\.mp4", name)
+            if match and int(match.group(1)) in SEQUENCES:
+                found.add(int(match.group(1)))
+        return found
+
+    def fps_of(self, name):
+        """The frame rate a video of the folder was made at: its record's --fps, else 30."""
+        words = self.made.get(name, "").split()
+        for index, word in enumerate(words[:-1]):
+            if word == "--fps" and words[index + 1].isdigit():
+                return int(words[index + 1])
+        return 30
+
     def make_video(self, number, name):
         if shutil.which("ffmpeg") is None:
             raise LessonError(
@@ -231,42 +265,44 @@ class Lesson:
         finally:
             shutil.rmtree(scratch, ignore_errors=True)
 
-    def track(self, number, kind, name):
+    def track(self, number, kind, name, fps):
         """A WebVTT track of the sequence written into the folder, as the simulator prints it."""
-        command = [self.simulator, str(number), "--" + kind, "--fps", str(self.fps)]
+        command = [self.simulator, str(number), "--" + kind, "--fps", str(fps)]
         text = run_tool(command, self.checkout)
         if not is_webvtt(text):
             raise LessonError("sequence %d: no %s: %s gave no WebVTT" % (number, kind, " ".join(command[1:])))
         write_whole(os.path.join(self.folder, name), text)
 
-    def sequence(self, number):
+    def sequence(self, number, kept=False):
+        """A sequence of the page: made (or kept while up to date) when it was named; `kept`, one
+        that was in the folder already and is not named: its files stay as they are."""
         steps, frames = read_timeline(self.simulator, self.checkout, number)
         video = "quarnel-%d.mp4" % number
         poster = "quarnel-%d.jpg" % number
         captions = "quarnel-%d.vtt" % number
         chapters = "quarnel-%d.chapters.vtt" % number
         self.used |= {video, poster, captions, chapters}
-        remade = self.out_of_date(video, self.options_line())
         captions_path = os.path.join(self.folder, captions)
-        if remade:
-            # The render writes the captions beside the video; none is kept from an older one.
-            if os.path.exists(captions_path):
-                os.unlink(captions_path)
+        # The render replaces the captions beside the video when the video is whole, and removes
+        # them for a video without; a failed render leaves both as they were.
+        if not kept and self.out_of_date(video, self.options_line()):
             self.make_video(number, video)
+        fps = self.fps_of(video) if kept else self.fps
         frame = min(POSTER_FRAMES.get(number, frames // 2), frames)
-        if self.out_of_date(poster, self.poster_line(frame)):
+        poster_path = os.path.join(self.folder, poster)
+        if not (kept and os.path.exists(poster_path)) and self.out_of_date(poster, self.poster_line(frame)):
             self.make_poster(number, frame, poster)
         # Gone from beside a video that was kept: the simulator's, the same cues from frame 1.
         if not os.path.exists(captions_path):
-            self.track(number, "captions", captions)
-        self.track(number, "chapters", chapters)
+            self.track(number, "captions", captions, fps)
+        self.track(number, "chapters", chapters, fps)
         words = self.words.get(str(number), {})
         return page.Sequence(
             number=number,
             title=words.get("title", ""),
             about=words.get("about", ""),
             frames=frames,
-            fps=self.fps,
+            fps=fps,
             video=video,
             video_type="video/mp4",
             poster=poster,
@@ -295,6 +331,7 @@ class Lesson:
                 shutil.rmtree(path) if os.path.isdir(path) else os.unlink(path)
             elif OWN_NAMES.match(name) and name not in self.used:
                 os.unlink(path)
+                self.removed.append(name)
         stale = [name for name in self.made if name not in self.used]
         if stale:
             for name in stale:
@@ -306,8 +343,7 @@ class Parser(argparse.ArgumentParser):
     """Wrong arguments end with status 1, as they do for the other commands of the project."""
 
     def error(self, message):
-        self.print_usage(sys.stderr)
-        self.exit(1, "%s: %s\n" % (self.prog, message))
+        self.exit(1, "%s: %s (%s --help for the usage)\n" % (self.prog, message, self.prog))
 
 
 def parse_arguments(arguments):
@@ -321,6 +357,12 @@ def parse_arguments(arguments):
     )
     parser.add_argument("sequences", nargs="*", metavar="SEQUENCE", help="1 to 12, or all (default: all)")
     parser.add_argument("--out", default="lesson", metavar="FOLDER", help="the folder (default ./lesson)")
+    parser.add_argument(
+        "--only",
+        action="store_true",
+        help="a page of the sequences named alone: the files of the folder's other sequences are removed "
+        "(without it, the sequences already in the folder stay on the page)",
+    )
     # For tests: the build to take the tools from, and a words file of their own.
     parser.add_argument("--build", metavar="FOLDER", help=argparse.SUPPRESS)
     parser.add_argument("--words", metavar="FILE", help=argparse.SUPPRESS)
@@ -366,15 +408,31 @@ def main(arguments):
     options = parse_arguments(arguments)
     build = os.path.abspath(options.build or os.path.join(checkout, "build"))
     folder = os.path.abspath(options.out)
+    if os.path.exists(folder) and not os.path.isdir(folder):
+        print(
+            "%s: --out %s: it is a file, and a lesson is a folder (%s --help for the usage)"
+            % (PROGRAM, options.out, PROGRAM),
+            file=sys.stderr,
+        )
+        return 1
     try:
-        os.makedirs(folder, exist_ok=True)
         words = os.path.abspath(options.words) if options.words else None
         lesson = Lesson(checkout, build, folder, options.render_options, words)
-        sequences = [lesson.sequence(number) for number in options.numbers]
+        # Everything checked before the folder is touched.
+        lesson.check_render_options(options.numbers[0])
+        kept = set() if options.only else lesson.sequences_in_folder() - set(options.numbers)
+        os.makedirs(folder, exist_ok=True)
+        sequences = [lesson.sequence(number, number in kept) for number in sorted(set(options.numbers) | kept)]
         write_whole(os.path.join(folder, "index.html"), page.lesson_page(sequences))
         lesson.remove_stale()
+        if lesson.removed:
+            print(
+                "%s: removed what the page no longer shows: %s" % (PROGRAM, ", ".join(sorted(lesson.removed))),
+                file=sys.stderr,
+            )
     except LessonError as error:
-        print("%s: %s" % (PROGRAM, error), file=sys.stderr)
+        if str(error):
+            print("%s: %s" % (PROGRAM, error), file=sys.stderr)
         return error.status
     except OSError as error:
         print("%s: %s: %s" % (PROGRAM, error.filename or folder, error.strerror), file=sys.stderr)

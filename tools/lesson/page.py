@@ -142,15 +142,20 @@ a:focus-visible, video:focus-visible { outline: 3px solid var(--focus); outline-
   .steps .caption { margin-left: 0; }
 }
 @media print {
-  body { font-size: 11pt; }
+  /* A handout: each sequence kept on one page where it fits, its poster small beside its steps,
+     a step never split; sequences follow each other without a forced page break. */
+  @page { margin: 1.5cm; }
+  body { font-size: 10pt; line-height: 1.35; }
   .page { max-width: none; padding: 0; }
   .player video, .player figcaption { display: none !important; }
-  .player img { display: block; max-width: 16cm; }
   .player { position: static; }
-  .body { display: block; }
-  .sequence { border-top: none; }
-  .sequence + .sequence { break-before: page; margin-top: 0; }
-  .steps li { break-inside: avoid; }
+  .player img { display: block; width: 100%; }
+  .body { display: grid; grid-template-columns: 5.5cm minmax(0, 1fr); gap: 0 .7cm; align-items: start;
+    margin-top: .3cm; }
+  .sequence { break-inside: avoid; border-top: 1px solid #999; margin-top: .5cm; padding-top: .35cm; }
+  .sequence h2, .steps h3 { break-after: avoid; }
+  .steps li { break-inside: avoid; padding: .1cm 0; }
+  .steps .caption { margin-left: 0; }
   .steps li.current { background: none; border-left-color: transparent; }
   a { color: inherit; text-decoration: none; }
   .contents { background: none; padding: 0; }

@@ -6,6 +6,7 @@
 
 #include <algorithm> // Required for: max, min
 #include <cstdio>    // Required for: snprintf
+#include <map>       // Required for: the titles seen
 #include <set>       // Required for: the steps that ran
 
 namespace {
@@ -313,6 +314,16 @@ std::vector<std::string> wordsProblems(const Words& words, int sequence,
         }
     }
     if (found != words.sequences.end()) {
+        // Chapters are told apart by their titles.
+        std::map<std::string, int> titled;
+        for (const auto& [step, stepText] : found->second.steps) {
+            const auto [before, fresh] = titled.insert({stepText.title, step});
+            if (!fresh) {
+                problems.push_back("[" + std::to_string(sequence) + "." + std::to_string(step) +
+                                   "] has the title of [" + std::to_string(sequence) + "." +
+                                   std::to_string(before->second) + "]");
+            }
+        }
         for (const auto& [step, stepText] : found->second.steps) {
             if (ran.count(step) == 0) {
                 problems.push_back("[" + std::to_string(sequence) + "." + std::to_string(step) +

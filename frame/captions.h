@@ -68,7 +68,8 @@ std::string webvttOfChapters(const std::vector<StepChapter>& chapters, long firs
 bool sequenceHasSteps(int sequence);
 
 // Every way in which the words of `sequence` do not fit its whole timeline: a step without
-// words, words for a step that never runs, the sequence's own title or description missing.
+// words, words for a step that never runs, the sequence's own title or description missing, two
+// steps with one title.
 std::vector<std::string> wordsProblems(const Words& words, int sequence,
                                        const std::vector<TimelineStep>& timeline);
 

@@ -113,10 +113,12 @@ TEST(Words, ProblemsAgainstTheTimelineNameTheMissingAndTheNeedlessSteps) {
     EXPECT_EQ(wordsProblems(words, 8, sequence8Steps), std::vector<std::string>{});
     words.sequences[8].steps.erase(1);
     words.sequences[8].steps[3] = {"t", "c"};
+    words.sequences[8].steps[4] = {"t", "d"};
     words.sequences[8].about.clear();
-    const std::vector<std::string> expected = {"[8] has no about",
-                                               "sequence 8 runs step 1, which has no title and caption",
-                                               "[8.3] is no step that sequence 8 runs"};
+    const std::vector<std::string> expected = {
+        "[8] has no about", "sequence 8 runs step 1, which has no title and caption",
+        "[8.4] has the title of [8.3]", "[8.3] is no step that sequence 8 runs",
+        "[8.4] is no step that sequence 8 runs"};
     EXPECT_EQ(wordsProblems(words, 8, sequence8Steps), expected);
 }
 

@@ -9,7 +9,9 @@
 file(GLOB WEB_CORE_SOURCES CONFIGURE_DEPENDS
   scene/*.cpp frame/*.cpp sequences/*.cpp draw/*.cpp draw/cached/*.cpp draw/web/*.cpp text/*.cpp)
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "_gl\\.cpp$")
-list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/(caption_picture|live_captions)\\.cpp$")
+list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/(caption_picture|live_captions|segmentation_icu)\\.cpp$")
+# The Unicode segmentation of the cues without ICU.
+list(APPEND WEB_CORE_SOURCES ${CMAKE_SOURCE_DIR}/text/web/segmentation_plain.cpp)
 file(GLOB WEB_EXACT_FLOAT_SOURCES CONFIGURE_DEPENDS
   scene/*.cpp frame/*.cpp sequences/*.cpp draw/*.cpp draw/cached/*.cpp draw/web/*.cpp)
 list(FILTER WEB_EXACT_FLOAT_SOURCES EXCLUDE REGEX "_gl\\.cpp$")

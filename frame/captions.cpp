@@ -3,6 +3,7 @@
 #include "frame/captions.h"
 
 #include "text/catalogue.h"
+#include "text/segmentation.h"
 
 #include <algorithm> // Required for: max, min
 #include <cstdio>    // Required for: snprintf
@@ -15,39 +16,90 @@ namespace {
 size_t pieceCharacters(const std::vector<std::string>& lines) {
     size_t count = lines.empty() ? 0 : lines.size() - 1;
     for (const std::string& line : lines) {
-        count += characterCount(line);
+        count += graphemeStarts(line).size();
     }
     return count;
 }
 
-// The bytes of the first `count` characters of `text`.
-size_t bytesOfCharacters(const std::string& text, size_t count) {
-    size_t bytes = 0;
-    for (size_t seen = 0; bytes < text.size(); bytes++) {
-        if ((static_cast<unsigned char>(text[bytes]) & 0xc0) != 0x80) {
-            if (seen == count) {
-                break;
-            }
-            seen++;
-        }
+// The code point that begins at byte `at` of `text` and its length in bytes.
+unsigned long codePointAt(const std::string& text, size_t at, size_t& length) {
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    length = lead < 0x80 ? 1 : lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+    unsigned long code = length == 1 ? lead : lead & (0x7f >> length);
+    for (size_t k = 1; k < length && at + k < text.size(); k++) {
+        code = (code << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3f);
     }
-    return bytes;
+    return code;
 }
 
-// The sentences of a caption: each ends after '.', '!' or '?' followed by a space.
-std::vector<std::string> sentences(const std::string& text) {
+// The pieces of `text` that end after one of `spaced` followed by a space, or after one of
+// `closed` (the full-width marks of Chinese, which take no space after them); trimmed.
+std::vector<std::string> cutAfter(const std::string& text, const std::vector<unsigned long>& spaced,
+                                  const std::vector<unsigned long>& closed) {
     std::vector<std::string> result;
     size_t begin = 0;
-    for (size_t i = 0; i + 1 < text.size(); i++) {
-        if ((text[i] == '.' || text[i] == '!' || text[i] == '?') && text[i + 1] == ' ') {
-            result.push_back(text.substr(begin, i + 1 - begin));
-            begin = i + 2;
+    for (size_t at = 0, length = 0; at < text.size(); at += length) {
+        const unsigned long code = codePointAt(text, at, length);
+        const size_t after = at + length;
+        bool ends = false;
+        for (unsigned long mark : spaced) {
+            ends = ends || (code == mark && after < text.size() && text[after] == ' ');
+        }
+        for (unsigned long mark : closed) {
+            ends = ends || (code == mark && after < text.size());
+        }
+        if (ends) {
+            result.push_back(text.substr(begin, after - begin));
+            begin = after;
+            while (begin < text.size() && text[begin] == ' ') {
+                begin++;
+            }
         }
     }
     if (begin < text.size()) {
         result.push_back(text.substr(begin));
     }
     return result;
+}
+
+// The sentences of a caption: each ends after '.', '!', '?' or the Arabic question mark and a
+// space, or after a Chinese full stop, exclamation or question mark.
+std::vector<std::string> sentences(const std::string& text) {
+    return cutAfter(text, {'.', '!', '?', 0x061f}, {0x3002, 0xff01, 0xff1f});
+}
+
+// The clauses of a sentence: each ends after a comma, semicolon or colon (Latin, Arabic and
+// Chinese ones) or the Chinese enumeration comma.
+std::vector<std::string> clauses(const std::string& sentence) {
+    return cutAfter(sentence, {',', ';', ':', 0x060c, 0x061b}, {0xff0c, 0xff1b, 0xff1a, 0x3001});
+}
+
+// Two texts as one, with a space between them unless the first ends in a Chinese mark.
+std::string joined(const std::string& first, const std::string& second) {
+    if (first.empty()) {
+        return second;
+    }
+    size_t length = 0, at = first.size();
+    do {
+        at--;
+    } while (at > 0 && (static_cast<unsigned char>(first[at]) & 0xc0) == 0x80);
+    const unsigned long last = codePointAt(first, at, length);
+    return first + (last >= 0x3000 ? "" : " ") + second;
+}
+
+// The lines of a text made as even as their count allows: the narrowest width that needs no
+// more lines than the full one.
+std::vector<std::string> evenLines(const std::string& text, const CueRules& rules,
+                                   const std::string& language) {
+    std::vector<std::string> lines = wrappedLines(text, rules.lineLength, language);
+    for (size_t width = rules.lineLength - 1; width > 0; width--) {
+        std::vector<std::string> narrower = wrappedLines(text, width, language);
+        if (narrower.size() != lines.size()) {
+            break;
+        }
+        lines = narrower;
+    }
+    return lines;
 }
 
 // Cuts `total` frames into pieces in proportion to `weights`, each piece a whole number of frames
@@ -98,86 +150,112 @@ std::string webvttCue(long first, long last, long firstFrame, int fps, const std
 
 } // namespace
 
-std::vector<std::string> wrappedLines(const std::string& text, size_t width) {
-    std::vector<std::string> lines;
-    std::string line;
-    size_t begin = 0;
-    while (begin < text.size()) {
-        if (text[begin] == ' ') {
-            begin++;
-            continue;
-        }
-        size_t end = text.find(' ', begin);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        std::string word = text.substr(begin, end - begin);
-        begin = end;
-        if (!line.empty() && characterCount(line) + 1 + characterCount(word) <= width) {
-            line += " " + word;
-            continue;
-        }
-        if (!line.empty()) {
-            lines.push_back(line);
-            line.clear();
-        }
-        while (characterCount(word) > width) {
-            const size_t cut = bytesOfCharacters(word, width);
-            lines.push_back(word.substr(0, cut));
-            word = word.substr(cut);
-        }
-        line = word;
+CueRules cueRules(const std::string& language) {
+    if (language.substr(0, language.find('_')) == "zh") {
+        return {chineseCueLineLength, chineseReadingRate};
     }
-    if (!line.empty()) {
-        lines.push_back(line);
+    return {cueLineLength, readingRate};
+}
+
+std::vector<std::string> wrappedLines(const std::string& text, size_t width, const std::string& language) {
+    std::vector<std::string> lines;
+    const std::vector<size_t> starts = graphemeStarts(text);
+    const std::vector<size_t> breaks = lineBreaks(text, language);
+    // The characters of text[begin, end), and `end` less the spaces before it.
+    auto characters = [&](size_t begin, size_t end) {
+        return size_t(std::lower_bound(starts.begin(), starts.end(), end) -
+                      std::lower_bound(starts.begin(), starts.end(), begin));
+    };
+    auto trimmedEnd = [&](size_t begin, size_t end) {
+        while (end > begin && text[end - 1] == ' ') {
+            end--;
+        }
+        return end;
+    };
+    size_t begin = 0;
+    while (true) {
+        while (begin < text.size() && text[begin] == ' ') {
+            begin++;
+        }
+        if (begin >= text.size()) {
+            break;
+        }
+        // The farthest break whose line fits; when none does, the line cut after `width` characters.
+        size_t end = 0;
+        for (size_t at : breaks) {
+            if (at <= begin) {
+                continue;
+            }
+            if (characters(begin, trimmedEnd(begin, at)) > width) {
+                break;
+            }
+            end = at;
+        }
+        if (end == 0) {
+            const auto first = std::lower_bound(starts.begin(), starts.end(), begin);
+            end = size_t(starts.end() - first) > width ? *(first + long(width)) : text.size();
+        }
+        lines.push_back(text.substr(begin, trimmedEnd(begin, end) - begin));
+        begin = end;
     }
     return lines;
 }
 
-std::vector<std::vector<std::string>> captionPieces(const std::string& caption) {
+std::vector<std::vector<std::string>> captionPieces(const std::string& caption, const std::string& language) {
+    const CueRules rules = cueRules(language);
     std::vector<std::vector<std::string>> pieces;
-    for (const std::string& sentence : sentences(caption)) {
-        // The lines of a sentence made as even as their count allows: the narrowest width that
-        // needs no more lines than the full one.
-        std::vector<std::string> lines = wrappedLines(sentence, cueLineLength);
-        for (size_t width = cueLineLength - 1; width > 0; width--) {
-            std::vector<std::string> narrower = wrappedLines(sentence, width);
-            if (narrower.size() != lines.size()) {
-                break;
-            }
-            lines = narrower;
-        }
-        // A sentence that fits beside the last piece's lines joins them; else it begins pieces
-        // of its own.
-        if (!pieces.empty() && pieces.back().size() + lines.size() <= cueLineCount) {
-            pieces.back().insert(pieces.back().end(), lines.begin(), lines.end());
-            continue;
-        }
+    // A piece of lines begins cues of its own, two lines a cue.
+    auto add = [&](const std::vector<std::string>& lines) {
         for (size_t i = 0; i < lines.size(); i += cueLineCount) {
             pieces.emplace_back(lines.begin() + long(i),
                                 lines.begin() + long(std::min(i + cueLineCount, lines.size())));
         }
+    };
+    for (const std::string& sentence : sentences(caption)) {
+        const std::vector<std::string> lines = evenLines(sentence, rules, language);
+        if (lines.size() <= cueLineCount) {
+            // A sentence that fits beside the last piece's lines joins them; else it begins a
+            // piece of its own.
+            if (!pieces.empty() && pieces.back().size() + lines.size() <= cueLineCount) {
+                pieces.back().insert(pieces.back().end(), lines.begin(), lines.end());
+            } else {
+                add(lines);
+            }
+            continue;
+        }
+        // A sentence too long for one cue: as many whole clauses a cue as fit.
+        std::string held;
+        for (const std::string& clause : clauses(sentence)) {
+            const std::string longer = joined(held, clause);
+            if (held.empty() || evenLines(longer, rules, language).size() <= cueLineCount) {
+                held = longer;
+                continue;
+            }
+            add(evenLines(held, rules, language));
+            held = clause;
+        }
+        add(evenLines(held, rules, language));
     }
     return pieces;
 }
 
 // A step's cues begin on its first frame and fill it, each shown at least a second and as long as
-// its characters take at readingRate, in proportion to that time. A step too short for its words
-// (sequence 8's first step lasts 31 frames) lets its cues run on into the next step, at full
-// reading time: the words of a step speak of what begins in it, so they are not shown before it,
-// as a cue shared with the step before would be, and a student reads them to the end. The next
-// step's cues then begin as soon as those end, and catch up: in what remains of their step they
-// are shortened evenly, down to a second each, below reading time when they must, and only when
-// even a second each does not fit do they run on in turn. A long step soon absorbs the delay, so
-// no cue lags far behind the picture it speaks of. A run of steps that share one caption is one
-// step here, from the first frame of its first step to the last of its last, and its cues are
-// the first step's.
+// its characters take at the language's reading rate, in proportion to that time. A step too short for its
+// words (sequence 8's first step lasts 31 frames) lets its cues run on into the next step, at full reading
+// time: the words of a step speak of what begins in it, so they are not shown before it, as a cue shared with
+// the step before would be, and a student reads them to the end. The next step's cues then begin as soon as
+// those end, and catch up: in what remains of their step they are shortened evenly, down to a second each,
+// below reading time when they must, and only when even a second each does not fit do they run on in turn. A
+// long step soon absorbs the delay, so no cue lags far behind the picture it speaks of. A run of steps that
+// share one caption is one step here, from the first frame of its first step to the last of its last, and its
+// cues are the first step's.
 std::vector<CaptionCue> captionCues(const std::vector<TimelineStep>& timeline, const Words& words,
                                     int sequence, int fps) {
     std::vector<CaptionCue> cues;
     if (timeline.empty() || fps < 1) {
         return cues;
     }
+    const CueRules rules = cueRules(words.language);
     long next = timeline.front().first; // the first frame free of cues
     for (size_t index = 0; index < timeline.size(); index++) {
         const StepWords* stepText = stepWords(words, sequence, timeline[index].step);
@@ -193,7 +271,7 @@ std::vector<CaptionCue> captionCues(const std::vector<TimelineStep>& timeline, c
             }
             step.last = timeline[++index].last;
         }
-        const std::vector<std::vector<std::string>> pieces = captionPieces(stepText->caption);
+        const std::vector<std::vector<std::string>> pieces = captionPieces(stepText->caption, words.language);
         if (pieces.empty()) {
             continue;
         }
@@ -201,7 +279,8 @@ std::vector<CaptionCue> captionCues(const std::vector<TimelineStep>& timeline, c
         long readingTotal = 0;
         for (const std::vector<std::string>& piece : pieces) {
             const long characters = long(pieceCharacters(piece));
-            reading.push_back(std::max<long>(fps, (characters * fps + readingRate - 1) / readingRate));
+            reading.push_back(
+                std::max<long>(fps, (characters * fps + rules.readingRate - 1) / rules.readingRate));
             readingTotal += reading.back();
         }
         const long start = std::max(step.first, next);

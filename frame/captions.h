@@ -9,10 +9,21 @@
 #include <string> // Required for: lines, titles, WebVTT text
 #include <vector> // Required for: cues, chapters
 
-// What a cue may hold and how fast it may be read.
-constexpr size_t cueLineLength = 42; // characters, not bytes
+// What a cue may hold and how fast it may be read, in the subtitle guidelines of broadcasters and
+// streaming services; characters are grapheme clusters, what a reader sees as one character.
+constexpr size_t cueLineLength = 42; // characters a line, Latin scripts and Arabic
 constexpr size_t cueLineCount = 2;
-constexpr int readingRate = 17; // characters a second at most, where a step lasts long enough
+constexpr int readingRate = 17;             // characters a second at most, where a step lasts long enough
+constexpr size_t chineseCueLineLength = 16; // Chinese characters are read more slowly and take more room
+constexpr int chineseReadingRate = 9;
+
+struct CueRules {
+    size_t lineLength;
+    int readingRate;
+};
+
+// The rules of a language's cues: Chinese ("zh", "zh_CN") its own, every other Latin's.
+CueRules cueRules(const std::string& language);
 
 // One cue: frames numbered as the timeline numbers them, both ends included.
 struct CaptionCue {
@@ -30,17 +41,22 @@ struct StepChapter {
     long last;
 };
 
-// `text` broken at spaces into lines of at most `width` characters; a word longer than a line
-// is cut.
-std::vector<std::string> wrappedLines(const std::string& text, size_t width);
+// `text` broken into lines of at most `width` characters where the line-breaking rules of
+// `language` allow (text/segmentation.h: at spaces; in Chinese between characters, not before a
+// closing mark); a word longer than a line is cut.
+std::vector<std::string> wrappedLines(const std::string& text, size_t width,
+                                      const std::string& language = "en");
 
-// A caption cut into the texts of its cues: each sentence begins a line, lines are filled up to
-// cueLineLength characters and taken two at a time.
-std::vector<std::vector<std::string>> captionPieces(const std::string& caption);
+// A caption cut into the texts of its cues by the rules of `language`: a cue holds whole
+// sentences where they fit, else whole clauses, and only a clause too long for a cue is cut
+// between its lines; each sentence begins a line, lines are filled up to the rules' length, made
+// even, and taken two at a time.
+std::vector<std::vector<std::string>> captionPieces(const std::string& caption,
+                                                    const std::string& language = "en");
 
 // The cues of a whole run: every step of `timeline` that has words in `words` gives the cues of
-// its caption, timed at `fps` frames a second (see captions.cpp for how a step too short for its
-// words is handled). A cue never outlasts the run's last frame.
+// its caption, cut and timed by the rules of the words' language at `fps` frames a second (see captions.cpp
+// for how a step too short for its words is handled). A cue never outlasts the run's last frame.
 std::vector<CaptionCue> captionCues(const std::vector<TimelineStep>& timeline, const Words& words,
                                     int sequence, int fps);
 

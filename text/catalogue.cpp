@@ -329,5 +329,6 @@ bool loadLanguageWords(const std::string& language, Words& words, std::string& e
         return false;
     }
     words = translatedWords(words, catalogue);
+    words.language = language;
     return true;
 }

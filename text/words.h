@@ -26,6 +26,7 @@ struct SequenceWords {
 // One language's words, by sequence number, and the live program's own texts by key ("step",
 // "paused"). All texts UTF-8.
 struct Words {
+    std::string language = "en"; // a catalogue's name ("de", "zh_CN"); its cues are cut by its rules
     std::map<int, SequenceWords> sequences;
     std::map<std::string, std::string> program;
 };

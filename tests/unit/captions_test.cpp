@@ -3,10 +3,13 @@
 #include "frame/captions.h"
 #include "sequences/runner.h"
 #include "tests/support/child_program.h"
+#include "text/segmentation.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>  // Required for: count
+#include <algorithm>  // Required for: remove
+#include <cstring>    // Required for: strlen
 #include <filesystem> // Required for: the fixture folder of the simulator's run
 #include <fstream>    // Required for: the fixture file
 
@@ -149,12 +152,110 @@ TEST(Cues, PiecesHoldTwoLinesOfFortyTwoCharactersAndSentencesBeginLines) {
             joined += (joined.empty() ? "" : " ") + line;
         }
     }
-    // Nothing lost or doubled; the first sentence a line of its own, the short last one beside
-    // the line before it.
+    // Nothing lost or doubled; the first sentence a line of its own; the long second sentence cut
+    // at its clauses, not where its lines happen to end; the last one a cue of its own, as the
+    // cue before it is full.
     EXPECT_EQ(joined, caption);
-    ASSERT_EQ(pieces.size(), 3u);
-    EXPECT_EQ(pieces[0][0], "The battery is switched on.");
-    EXPECT_EQ(pieces[2].back(), "Watch them.");
+    ASSERT_EQ(pieces.size(), 4u);
+    EXPECT_EQ(pieces[0], std::vector<std::string>{"The battery is switched on."});
+    EXPECT_EQ(pieces[1].back().substr(pieces[1].back().size() - 5), "coil,");
+    EXPECT_EQ(pieces[2].front().rfind("turn after turn,", 0), 0u);
+    EXPECT_EQ(pieces[3], std::vector<std::string>{"Watch them."});
+}
+
+// Each language's cues by its own rules: lines of at most so many characters counted as a reader
+// sees them (a letter with its marks is one), cues cut at sentence ends, then at clause ends,
+// Chinese broken between characters but never before a closing mark or inside a number, and
+// read no faster than the language's rate.
+TEST(Cues, EachLanguageKeepsItsOwnRules) {
+    struct Case {
+        std::string language;
+        std::string caption;
+        size_t lineLength;
+        int rate;
+    };
+    const Case cases[] = {
+        {"en",
+         "The battery is switched on. Positive charges leave its plus pole and run along the wire into the "
+         "coil, "
+         "turn after turn, and back to the minus pole.",
+         42, 17},
+        {"de",
+         "Die Batterie wird eingeschaltet. Positive Ladungen fließen vom Pluspol durch die Spule, Windung "
+         "für "
+         "Windung, und zurück zum Minuspol.",
+         42, 17},
+        {"pt_BR",
+         "A pilha é ligada. As cargas positivas saem do polo positivo, percorrem o fio e voltam ao polo "
+         "negativo.",
+         42, 17},
+        {"ar",
+         "عندما يمرّ التيار في الملف، يصبح الملف مغناطيسًا: طرفه الأحمر قطب شمالي وطرفه الأخضر قطب جنوبي. "
+         "تتنافر الأقطاب المتشابهة.",
+         42, 17},
+        {"zh_CN",
+         "电池接通后，正电荷从正极出发，沿着导线流过线圈的每一圈，再回到负极。转子转过180度时，换向器使电流反"
+         "向。",
+         16, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        EXPECT_EQ(cueRules(c.language).lineLength, c.lineLength);
+        EXPECT_EQ(cueRules(c.language).readingRate, c.rate);
+        const std::vector<std::vector<std::string>> pieces = captionPieces(c.caption, c.language);
+        std::string all, given;
+        for (const std::vector<std::string>& piece : pieces) {
+            EXPECT_GE(piece.size(), 1u);
+            EXPECT_LE(piece.size(), cueLineCount);
+            for (const std::string& line : piece) {
+                EXPECT_LE(graphemeStarts(line).size(), c.lineLength) << line;
+                for (const char* closing : {"，", "。", "、", "：", "；"}) {
+                    EXPECT_NE(line.rfind(closing, 0), 0u) << line;
+                }
+                EXPECT_EQ(line.find("18\n"), std::string::npos);
+                all += line;
+            }
+            // Every clause here fits a cue: a cue ends at a sentence's or a clause's end.
+            const std::string& last = piece.back();
+            bool endsWell = false;
+            for (const char* end : {".", ",", ":", "،", "。", "，"}) {
+                endsWell = endsWell || (last.size() >= strlen(end) &&
+                                        last.compare(last.size() - strlen(end), strlen(end), end) == 0);
+            }
+            EXPECT_TRUE(endsWell) << last;
+        }
+        for (char ch : c.caption) {
+            given += ch == ' ' ? "" : std::string(1, ch);
+        }
+        all.erase(std::remove(all.begin(), all.end(), ' '), all.end());
+        EXPECT_EQ(all, given);
+        // Timed over a step long enough for all: each cue at most the language's rate.
+        Words words;
+        words.language = c.language;
+        words.sequences[4].steps[1] = {"Step", c.caption};
+        const std::vector<CaptionCue> cues = captionCues({{1, 1, 3000}}, words, 4, 30);
+        ASSERT_EQ(cues.size(), pieces.size());
+        for (const CaptionCue& cue : cues) {
+            long characters = long(cue.lines.size()) - 1;
+            for (const std::string& line : cue.lines) {
+                characters += long(graphemeStarts(line).size());
+            }
+            EXPECT_GE((cue.last - cue.first + 1) * c.rate, characters * 30) << cue.lines.front();
+        }
+    }
+    // Characters are what a reader sees: 42 letters that carry marks (an e and a combining acute,
+    // an Arabic letter and its vowel sign) are one line, though they are 84 code points.
+    std::string accented, voweled;
+    for (int i = 0; i < 42; i++) {
+        accented += "e\u0301";
+        voweled += "\u0628\u064e";
+    }
+    EXPECT_EQ(wrappedLines(accented, 42).size(), 1u);
+    EXPECT_EQ(wrappedLines(voweled, 42, "ar").size(), 1u);
+    EXPECT_EQ(wrappedLines(accented + "e", 42).size(), 2u);
+    // Chinese breaks between characters where there is no space.
+    EXPECT_EQ(wrappedLines("电池接通后正电荷从正极出发", 5, "zh_CN"),
+              (std::vector<std::string>{"电池接通后", "正电荷从正", "极出发"}));
 }
 
 // What every list of cues keeps to: in order, apart, within the run, at least a second each.

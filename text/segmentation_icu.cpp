@@ -1,0 +1,56 @@
+// Grapheme clusters and line breaks with ICU's break iterators, over the text as UTF-8 directly
+// (UText), so that its offsets are the text's own bytes.
+#include "text/segmentation.h"
+
+#include <unicode/ubrk.h>  // Required for: ubrk_open, ubrk_next
+#include <unicode/utext.h> // Required for: utext_openUTF8
+
+namespace {
+
+// The boundaries ICU's iterator of `kind` finds in `text`, 0 included.
+std::vector<size_t> boundaries(UBreakIteratorType kind, const std::string& text, const char* locale) {
+    std::vector<size_t> result;
+    UErrorCode status = U_ZERO_ERROR;
+    UText* utf8 = utext_openUTF8(nullptr, text.data(), int64_t(text.size()), &status);
+    UBreakIterator* iterator = ubrk_open(kind, locale, nullptr, 0, &status);
+    if (U_SUCCESS(status)) {
+        ubrk_setUText(iterator, utf8, &status);
+    }
+    if (U_FAILURE(status)) {
+        // No iterator: every byte that begins a character is a boundary, as good as ICU's for the
+        // texts of Latin scripts.
+        for (size_t i = 0; i < text.size(); i++) {
+            if ((static_cast<unsigned char>(text[i]) & 0xc0) != 0x80) {
+                result.push_back(i);
+            }
+        }
+        result.push_back(text.size());
+    } else {
+        for (int32_t at = ubrk_first(iterator); at != UBRK_DONE; at = ubrk_next(iterator)) {
+            result.push_back(size_t(at));
+        }
+    }
+    if (iterator != nullptr) {
+        ubrk_close(iterator);
+    }
+    utext_close(utf8);
+    return result;
+}
+
+} // namespace
+
+std::vector<size_t> graphemeStarts(const std::string& text) {
+    std::vector<size_t> starts = boundaries(UBRK_CHARACTER, text, "");
+    if (!starts.empty() && starts.back() == text.size()) {
+        starts.pop_back();
+    }
+    return starts;
+}
+
+std::vector<size_t> lineBreaks(const std::string& text, const std::string& language) {
+    std::vector<size_t> breaks = boundaries(UBRK_LINE, text, language.c_str());
+    if (!breaks.empty() && breaks.front() == 0) {
+        breaks.erase(breaks.begin());
+    }
+    return breaks;
+}

@@ -168,6 +168,7 @@ int main(int argc, char** argv) {
                                                                       : nullptr);
 
     const int firstPicture = parseInteger(argv[3]);
+    setFrameCapture({grabFramePicture, ScreenShot});
     prepareSequence(sequence, programStart(slowDownMS, firstPicture));
     if (firstPicture != 0) {
         snprintf(s.SavePath, sizeof s.SavePath, "./picsequence_%d", s.animation);

@@ -6,11 +6,11 @@
 #include "draw/cylinder.h"
 #include "draw/sphere.h"
 #include "frame/script.h"
+#include "scene/log.h"
 #include "scene/scene.h"
 
 #include <algorithm> // Required for: std::max
 #include <cmath>     // Required for: sin
-#include <cstdio>    // Required for: printf
 
 namespace {
 
@@ -50,8 +50,8 @@ int flipped(int flag) {
 }
 
 void printContactEnd(float alpha) {
-    printf("CommutatorAlpha=%lf\n", double(alpha));
-    printf("contactFrames=%d\n", scene.contactFrames);
+    logLine("CommutatorAlpha=%lf\n", double(alpha));
+    logLine("contactFrames=%d\n", scene.contactFrames);
 }
 
 // What the contact update turns on before it looks at the angle: with one or two coils every coil
@@ -101,7 +101,7 @@ void twoBarContacts(CommutatorMode mode, float alpha) {
         mode == CommutatorMode::oneCoil ? (alpha > 30.15 && alpha < 150.15) : (alpha > 44 && alpha < 136);
     if (coil1InContact) {
         if (s.isCommutatorContact == 0) {
-            printf("CommutatorAlpha=%lf\n", double(alpha));
+            logLine("CommutatorAlpha=%lf\n", double(alpha));
         }
         s.contactFrames += 1;
         s.isCommutatorContact = 1;
@@ -267,7 +267,7 @@ void drawAndMoveStream(const char* name, int* entries, int count, const PathSegm
         } else {
             entries[i] -= s.positronStep;
             if (entries[i] < 0) {
-                printf("%s[%d] = %d!\n", name, i, entries[i]);
+                logLine("%s[%d] = %d!\n", name, i, entries[i]);
                 entries[i] = 0;
             }
         }

@@ -1,7 +1,6 @@
 // The frame cycle.
 #include "frame/frame.h"
 
-#include "capture/screenshot.h"
 #include "draw/backend.h"
 #include "frame/charges.h"
 #include "frame/circuit.h"
@@ -9,6 +8,16 @@
 #include "scene/scene.h"
 
 #include <unistd.h> // Required for: usleep
+
+namespace {
+
+FrameCapture frameCapture = {nullptr, nullptr};
+
+} // namespace
+
+void setFrameCapture(const FrameCapture& capture) {
+    frameCapture = capture;
+}
 
 int drawGLScene() {
     Scene& s = scene;
@@ -76,8 +85,8 @@ int drawGLScene() {
     // Capture is on only with a picture folder: off, startPicNumber holds 1000000 to be shown,
     // never a frame to start capturing at (a sequence without a script runs that far).
     const bool captured = s.firstStart <= 0 && s.SavePath[0] != '\0' && s.picNumber >= s.startPicNumber;
-    if (captured) {
-        grabFramePicture();
+    if (captured && frameCapture.grab != nullptr) {
+        frameCapture.grab();
     }
 
     // Frame end and buffer swap.
@@ -87,7 +96,9 @@ int drawGLScene() {
     if (s.firstStart > 0) {
         s.firstStart -= 1;
     } else if (captured) {
-        ScreenShot();
+        if (frameCapture.write != nullptr) {
+            frameCapture.write();
+        }
     } else {
         s.picNumber += 1;
     }

@@ -5,11 +5,10 @@
 #include "draw/backend.h"
 #include "frame/captions.h"
 #include "frame/playback_status.h"
+#include "scene/log.h"
 #include "scene/scene.h"
 #include "text/caption_picture.h"
 #include "text/words.h"
-
-#include <cstdio> // Required for: printf
 
 namespace {
 
@@ -34,13 +33,13 @@ LiveCaptions live;
 
 void toggleLiveCaptions() {
     live.shown = !live.shown;
-    printf("Captions %s\n", live.shown ? "on" : "off");
+    logLine("Captions %s\n", live.shown ? "on" : "off");
     if (live.shown && !live.loaded) {
         live.loaded = true;
         std::string error;
         live.usable = loadWords(findWordsFile(wordsLanguage), live.words, error) && captionFontsLoad(error);
         if (!live.usable) {
-            printf("Captions cannot be shown: %s\n", error.c_str());
+            logLine("Captions cannot be shown: %s\n", error.c_str());
         }
     }
 }

@@ -1,11 +1,11 @@
 // The script operations and the step-table runner.
 #include "frame/script.h"
 
-#include <cstdio> // Required for: printf
+#include "scene/log.h"
 
 void advanceStep(int step) {
     scene.animationStep = step;
-    printf("animationStep set to %d\n", scene.animationStep);
+    logLine("animationStep set to %d\n", scene.animationStep);
     scene.animationFrames = 0;
 }
 

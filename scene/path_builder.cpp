@@ -1,8 +1,9 @@
 // The wire path builder and the set-up prologue and epilogue.
 #include "scene/path_builder.h"
 
-#include <cmath>  // Required for: cos, sin
-#include <cstdio> // Required for: printf
+#include "scene/log.h"
+
+#include <cmath> // Required for: cos, sin
 
 namespace {
 
@@ -144,11 +145,11 @@ void recordCorner(PathBuilder& builder, int corner) {
 }
 
 void logCornerCount(const PathBuilder& builder, int corner) {
-    printf("%s at corner %d = %d\n", builder.target.countName, corner, *builder.target.count);
+    logLine("%s at corner %d = %d\n", builder.target.countName, corner, *builder.target.count);
 }
 
 void logTotalCount(const PathBuilder& builder) {
-    printf("%s=%d\n", builder.target.countName, *builder.target.count);
+    logLine("%s=%d\n", builder.target.countName, *builder.target.count);
 }
 
 void turnPathQuarter(const WirePath& wire) {

@@ -2,10 +2,10 @@
 // drawing off that reaches them.
 #include "sequences/jump.h"
 
+#include "scene/log.h"
 #include "scene/scene.h"
 #include "sequences/runner.h"
 
-#include <cstdio>  // Required for: printf
 #include <cstring> // Required for: memcpy
 
 namespace {
@@ -128,7 +128,7 @@ bool jump(Playback& playback, JumpKind kind, int framesPerSecond, JumpTarget* la
         target.step = s.animationStep;
     }
     if (!target.ends || target.step != playback.step) {
-        printf("animationStep set to %d\n", s.animationStep);
+        logLine("animationStep set to %d\n", s.animationStep);
     }
     playback.step = s.animationStep;
     playback.stepFrames = 0;

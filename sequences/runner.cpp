@@ -1,17 +1,16 @@
 // The sequence runner: every start of a sequence, the runs with drawing off and the step
-// timeline they give, and the redirection of the log lines.
+// timeline they give, and where the log lines go meanwhile.
 #include "sequences/runner.h"
 
 #include "draw/backend.h"
 #include "frame/frame.h"
+#include "scene/log.h"
 #include "scene/scene.h"
 #include "scene/start_values.h"
 #include "sequences/sequences.h"
 
-#include <climits>  // Required for: INT_MAX
-#include <fcntl.h>  // Required for: open, fcntl
-#include <memory>   // Required for: the saved scene
-#include <unistd.h> // Required for: dup2, close
+#include <climits> // Required for: INT_MAX
+#include <memory>  // Required for: the saved scene
 
 SequenceStart programStart(int slowDownMS, int firstPicture) {
     SequenceStart start;
@@ -101,30 +100,15 @@ std::vector<TimelineStep> wholeSequenceTimeline(int sequence) {
     return sequenceTimeline(sequence, -1);
 }
 
-SequenceLog::SequenceLog(FILE* into) {
-    fflush(stdout);
-    saved = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (saved < 0) {
-        return;
-    }
-    if (into != nullptr) {
-        fflush(into);
-        if (fileno(into) >= 0) {
-            dup2(fileno(into), STDOUT_FILENO);
-        }
-        return;
-    }
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null >= 0) {
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
+SequenceLog::SequenceLog(FILE* into) : saved(logSink()) {
+    setLogSink(fileLog(into));
 }
 
 SequenceLog::~SequenceLog() {
-    fflush(stdout);
-    if (saved >= 0) {
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
+    // What was written in between is in its file before the sink changes back.
+    const LogSink used = logSink();
+    if (used.file != nullptr) {
+        fflush(used.file);
     }
+    setLogSink(saved);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "frame/timeline.h" // Required for: StepTimeline, TimelineStep, printTimeline
+#include "scene/log.h"      // Required for: the log sink SequenceLog puts back
 
 #include <cstdio>     // Required for: FILE
 #include <functional> // Required for: the call after every frame of an undrawn run
@@ -62,9 +63,9 @@ std::vector<TimelineStep> sequenceTimeline(int sequence, long lastFrame, long* f
 // would never end by itself.
 std::vector<TimelineStep> wholeSequenceTimeline(int sequence);
 
-// The log lines the set-ups and the frames write to standard output go, while this lives, into
-// `into` (a file or a pipe: something with a descriptor), or nowhere when it is null; standard
-// output is put back afterwards, what was written in between flushed to where it went.
+// The log lines of the set-ups and the frames (scene/log.h) go, while this lives, into `into`, or
+// nowhere when it is null; the sink in use before is put back afterwards, what was written in
+// between flushed into its file. Other output is left alone.
 class SequenceLog {
   public:
     explicit SequenceLog(FILE* into);
@@ -73,5 +74,5 @@ class SequenceLog {
     SequenceLog& operator=(const SequenceLog&) = delete;
 
   private:
-    int saved = -1; // standard output as it was, kept out of child programs
+    LogSink saved; // the sink in use before
 };

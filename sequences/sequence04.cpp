@@ -3,12 +3,11 @@
 #include "sequences/sequence_list.h"
 
 #include "frame/script.h"
+#include "scene/log.h"
 #include "scene/path_builder.h"
 #include "scene/scene.h"
 #include "sequences/script_common.h"
 #include "sequences/setup_common.h"
-
-#include <cstdio> // Required for: printf
 
 void setupSequence4() {
     Scene& s = scene;
@@ -167,7 +166,7 @@ const ScriptStep steps[] = {
     /* 41 */
     {nullptr, framesPast<30>,
      [] {
-         printf("animation set to %d\n", scene.animation);
+         logLine("animation set to %d\n", scene.animation);
          endSequence();
      }},
 };

@@ -3,11 +3,10 @@
 #include "sequences/sequence_list.h"
 
 #include "frame/script.h"
+#include "scene/log.h"
 #include "scene/scene.h"
 #include "sequences/crossed_coils.h"
 #include "sequences/script_common.h"
-
-#include <cstdio> // Required for: printf
 
 void setupSequence6() {
     // The two-coil motor; the wires print their totals only.
@@ -76,7 +75,7 @@ const ScriptStep steps[] = {
     // 4: the angle printed is the one the rotor overshot to, before the stop
     {nullptr, [] { return angleAbove(90); },
      [] {
-         printf("alphaTemp=%lf\n", double(reduceAngle(360)));
+         logLine("alphaTemp=%lf\n", double(reduceAngle(360)));
          scene.MotorRotSpeedOld = scene.MotorRotSpeed;
          stopAt(90);
      }},

@@ -2,9 +2,11 @@
 // blue-green-red pixels turned into red-green-blue.
 #include "text/bmp.h"
 
+#include "scene/log.h"
+
 #include <climits> // Required for: INT_MAX
 #include <cstdint> // Required for: uint8_t, uint16_t, uint32_t
-#include <cstdio>  // Required for: FILE, fopen, fread, fseek, printf
+#include <cstdio>  // Required for: FILE, fopen, fread, fseek
 #include <new>     // Required for: std::nothrow
 
 int TextureImageX;
@@ -58,7 +60,7 @@ std::unique_ptr<unsigned char[]> LoadBMP(const char* fileName) {
     }
     FileHandle file(fopen(fileName, "rb"));
     if (!file) {
-        printf("File not found : %s\n", fileName);
+        logLine("File not found : %s\n", fileName);
         return nullptr;
     }
     return readBmpStream(file.get(), fileName);
@@ -67,18 +69,18 @@ std::unique_ptr<unsigned char[]> LoadBMP(const char* fileName) {
 std::unique_ptr<unsigned char[]> readBmpStream(FILE* file, const char* fileName) {
     char signature[2];
     if (fread(signature, 1, 2, file) != 2) {
-        printf("Error reading : %s\n", fileName);
+        logLine("Error reading : %s\n", fileName);
         return nullptr;
     }
     if (signature[0] != 'B' || signature[1] != 'M') {
-        printf("No bitmap-format! : %s\n", fileName);
+        logLine("No bitmap-format! : %s\n", fileName);
         return nullptr;
     }
 
     // File size and reserved field are skipped.
     uint32_t pixelOffset = 0;
     if (fseek(file, 8, SEEK_CUR) != 0 || !readUint32(file, &pixelOffset)) {
-        printf("Error reading OffBits : %s\n", fileName);
+        logLine("Error reading OffBits : %s\n", fileName);
         return nullptr;
     }
 
@@ -93,28 +95,28 @@ std::unique_ptr<unsigned char[]> readBmpStream(FILE* file, const char* fileName)
     TextureImageX = width;
     TextureImageY = height;
     if (planes != 1) {
-        printf("Wrong BiPlane : %s\n", fileName);
+        logLine("Wrong BiPlane : %s\n", fileName);
         return nullptr;
     }
 
     uint16_t bitCount = 0;
     if (!readUint16(file, &bitCount)) {
-        printf("Wrong BitCount : %s\n", fileName);
+        logLine("Wrong BitCount : %s\n", fileName);
         return nullptr;
     }
     if (bitCount != 24) {
-        printf("Wrong depth : %s\n", fileName);
+        logLine("Wrong depth : %s\n", fileName);
         return nullptr;
     }
 
     // The block size has to fit a signed 32-bit int; the test divides instead of multiplying so
     // that no product can overflow on the way.
     if (width <= 0 || height <= 0) {
-        printf("Wrong size : %s\n", fileName);
+        logLine("Wrong size : %s\n", fileName);
         return nullptr;
     }
     if (width > INT_MAX / 3 / height) {
-        printf("Size too large : %s\n", fileName);
+        logLine("Size too large : %s\n", fileName);
         return nullptr;
     }
     int size = width * height * 3;
@@ -123,20 +125,20 @@ std::unique_ptr<unsigned char[]> readBmpStream(FILE* file, const char* fileName)
     // the file holds is refused here, before its claim can cost any memory.
     long length = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
     if (length < 0 || uint64_t(pixelOffset) + uint64_t(size) > uint64_t(length)) {
-        printf("Error reading data : %s\n", fileName);
+        logLine("Error reading data : %s\n", fileName);
         return nullptr;
     }
 
     std::unique_ptr<unsigned char[]> pixels(new (std::nothrow) unsigned char[size]);
     if (!pixels) {
-        printf("Could not allocate memory for %s\n", fileName);
+        logLine("Could not allocate memory for %s\n", fileName);
         return nullptr;
     }
 
     // One block, no row padding skipped: exact when a row's width * 3 bytes are a multiple of 4.
     if (fseek(file, long(pixelOffset), SEEK_SET) != 0 ||
         fread(pixels.get(), 1, size_t(size), file) != size_t(size)) {
-        printf("Error reading data : %s\n", fileName);
+        logLine("Error reading data : %s\n", fileName);
         return nullptr;
     }
 

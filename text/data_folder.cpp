@@ -2,7 +2,9 @@
 // runs as before, then QUARNEL_DATA, then the installed folder beside the executable's prefix.
 #include "text/data_folder.h"
 
-#include <cstdio>     // Required for: printf, snprintf
+#include "scene/log.h"
+
+#include <cstdio>     // Required for: snprintf
 #include <filesystem> // Required for: path arithmetic
 #include <unistd.h>   // Required for: access, readlink
 
@@ -60,8 +62,8 @@ std::string findGlyphFolder(const char* environmentValue, const std::string& exe
         if (holdsGlyphFiles(environmentValue)) {
             return environmentValue;
         }
-        printf("QUARNEL_DATA is \"%s\", which does not hold font_000.bmp to font_255.bmp.\n",
-               environmentValue);
+        logLine("QUARNEL_DATA is \"%s\", which does not hold font_000.bmp to font_255.bmp.\n",
+                environmentValue);
     }
     std::string installed = installedDataFolder(executablePath);
     if (holdsGlyphFiles(installed)) {

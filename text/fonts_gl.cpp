@@ -2,12 +2,12 @@
 // stored. Only their loading matters to the picture: the last one stays bound (see LoadFonts).
 #include "text/fonts.h"
 
+#include "scene/log.h"
 #include "scene/scene.h"
 #include "text/bmp.h"
 #include "text/data_folder.h"
 
 #include <GL/gl.h> // Required for: texture names and uploads
-#include <cstdio>  // Required for: printf
 #include <cstdlib> // Required for: getenv
 #include <cstring> // Required for: memset
 #include <string>  // Required for: file names
@@ -47,7 +47,7 @@ const std::string& glyphFolder() {
     if (folder.empty()) {
         folder = findGlyphFolder(getenv("QUARNEL_DATA"), ownExecutablePath());
         if (folder != workingDataFolder) {
-            printf("Glyph bitmaps from %s\n", folder.c_str());
+            logLine("Glyph bitmaps from %s\n", folder.c_str());
         }
     }
     return folder;
@@ -64,7 +64,7 @@ int LoadFonts() {
         std::string fileName = glyphFileName(folder, i);
         std::unique_ptr<unsigned char[]> pixels = LoadBMP(fileName.c_str());
         if (!pixels) {
-            printf("Could not load %s", fileName.c_str());
+            logLine("Could not load %s", fileName.c_str());
             scene.done = 1;
             return 0;
         }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "capture/screenshot.h"
 #include "draw/backend.h"
+#include "frame/frame.h"
 #include "scene/scene.h"
 #include "tests/support/child_program.h"
 
@@ -173,11 +175,16 @@ class CaptureTest : public testing::Test {
     StandInConverter converter;
     TempFolder work;
 
+    // The program's capture: the frame's capture rule writes pictures as the program's does.
     void SetUp() override {
         resetScene();
         setDrawBackend(&backend);
+        setFrameCapture({grabFramePicture, ScreenShot});
     }
-    void TearDown() override { setDrawBackend(nullptr); }
+    void TearDown() override {
+        setDrawBackend(nullptr);
+        setFrameCapture({nullptr, nullptr});
+    }
 
     void setSavePath(const std::string& path) {
         ASSERT_LT(path.size(), sizeof scene.SavePath);

@@ -91,4 +91,28 @@ TEST_F(CaptureRuleTest, CaptureOffNeverCapturesHoweverFarTheFramesCount) {
     }
 }
 
+// A frame cycle without the program's capture (the simulator, a build without pictures): a frame
+// the rule takes is read by nobody and written nowhere, and the number stays, as after a failed
+// write.
+TEST_F(CaptureRuleTest, WithoutAPictureWriterAFrameTakenIsWrittenNowhere) {
+    setFrameCapture({nullptr, nullptr});
+    converter.installScript("/bin/cp \"$1\" \"$4\"");
+    const std::string folder = work.path + "/no writer";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    setSavePath(folder);
+    scene.animation = 13;
+    scene.startPicNumber = 5;
+    scene.firstStart = 0;
+    scene.picNumber = 4;
+    const std::string out = outputOf([&] {
+        for (int frame = 0; frame < 3; frame++) {
+            drawGLScene();
+        }
+    });
+    EXPECT_EQ(backend.reads, 0);
+    EXPECT_EQ(scene.picNumber, 5);
+    EXPECT_EQ(out, "");
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
 } // namespace

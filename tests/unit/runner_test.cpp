@@ -2,6 +2,7 @@
 // only through the set-up, the undrawn run's frames, steps and back end, and the log lines' way.
 #include "draw/record_backend.h"
 #include "frame/frame.h"
+#include "scene/log.h"
 #include "scene/scene.h"
 #include "sequences/runner.h"
 
@@ -108,23 +109,24 @@ TEST(Runner, AnUndrawnRunCountsFromTheSetUpGivesItsStepsAndPutsTheBackEndBack) {
     EXPECT_EQ(whole.steps[1].last, 432);
 }
 
-TEST(Runner, TheLogGoesIntoAFileOrNowhereAndStandardOutputComesBack) {
+TEST(Runner, TheLogGoesIntoAFileOrNowhereAndStandardOutputIsLeftAlone) {
     FILE* file = tmpfile();
     ASSERT_NE(file, nullptr);
     testing::internal::CaptureStdout();
-    printf("before\n");
+    logLine("before\n");
     {
         const SequenceLog intoFile(file);
         startSequence(5, simulatorStart());
-        printf("a frame's line\n");
+        logLine("a frame's line\n");
+        printf("not a log line\n");
     }
-    printf("between\n");
+    logLine("between\n");
     {
         const SequenceLog discarded(nullptr);
-        printf("a line nobody reads\n");
+        logLine("a line nobody reads\n");
     }
-    printf("after\n");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "before\nbetween\nafter\n");
+    logLine("after\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "before\nnot a log line\nbetween\nafter\n");
 
     std::string logged;
     rewind(file);
@@ -134,6 +136,29 @@ TEST(Runner, TheLogGoesIntoAFileOrNowhereAndStandardOutputComesBack) {
     fclose(file);
     // The set-up's own line, then the one written after it.
     EXPECT_EQ(logged, "pathNumber=13320\na frame's line\n");
+}
+
+// A callback sees each line's text as it would be printed, newline included; a SequenceLog within
+// it puts the callback back.
+TEST(Runner, TheLogGoesToACallbackAndComesBackToIt) {
+    std::vector<std::string> lines;
+    const LogSink before = logSink();
+    setLogSink({nullptr,
+                [](const char* text, void* context) {
+                    static_cast<std::vector<std::string>*>(context)->push_back(text);
+                },
+                &lines});
+    startSequence(5, simulatorStart());
+    {
+        const SequenceLog discarded(nullptr);
+        logLine("a line nobody reads\n");
+    }
+    logLine("%s[%d] = %d!\n", "positron", 3, -1);
+    logLine("CommutatorAlpha=%lf\n", 30.25);
+    setLogSink(before);
+    const std::vector<std::string> expected = {"pathNumber=13320\n", "positron[3] = -1!\n",
+                                               "CommutatorAlpha=30.250000\n"};
+    EXPECT_EQ(lines, expected);
 }
 
 } // namespace

@@ -19,7 +19,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://quarnel.example.org)
 # font is read as a file, and ffmpeg only makes videos of the pictures.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "imagemagick, fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS ffmpeg)
+# The fonts of the Arabic and Chinese captions, which DejaVu does not cover in full.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ffmpeg, fonts-noto-core, fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 # Stripped as Debian's own tools strip: the compilers' version notes go too.

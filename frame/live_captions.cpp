@@ -37,7 +37,8 @@ void toggleLiveCaptions() {
     if (live.shown && !live.loaded) {
         live.loaded = true;
         std::string error;
-        live.usable = loadWords(findWordsFile(wordsLanguage), live.words, error) && captionFontsLoad(error);
+        live.usable = loadWords(findWordsFile(wordsLanguage), live.words, error) &&
+                      captionFontsLoad(wordsLanguage, error);
         if (!live.usable) {
             logLine("Captions cannot be shown: %s\n", error.c_str());
         }

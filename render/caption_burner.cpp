@@ -9,12 +9,13 @@ bool CaptionBurner::begin(const RenderOptions& options, const std::vector<Timeli
     }
     RunWords run;
     if (!loadRunWords(options.sequence, steps, options.fps, options.language, run, error) ||
-        !captionFontsLoad(error)) {
+        !captionFontsLoad(options.language, error)) {
         return false;
     }
     // The range's own cues, the same in every worker whatever part it draws.
     const long last = options.to >= 0 ? options.to : steps.empty() ? 0 : steps.back().last;
     cues = rangeCues(run, options.from, last);
+    language = options.language;
     return true;
 }
 
@@ -24,7 +25,7 @@ bool CaptionBurner::burn(long frame, unsigned char* rgb, int width, int height, 
         return true;
     }
     if (cue != drawn || width != drawnWidth || height != drawnHeight) {
-        if (!makeCaptionPicture(cue->lines, 0, width, height, picture, error, cue->atTop)) {
+        if (!makeCaptionPicture(cue->lines, 0, width, height, picture, error, cue->atTop, language)) {
             return false;
         }
         drawn = cue;

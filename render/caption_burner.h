@@ -22,6 +22,7 @@ class CaptionBurner {
   private:
     bool on = false;
     std::vector<CaptionCue> cues;
+    std::string language;              // the cues' language, which chooses the font and the layout
     const CaptionCue* drawn = nullptr; // the cue whose box `picture` holds
     int drawnWidth = 0, drawnHeight = 0;
     CaptionPicture picture;

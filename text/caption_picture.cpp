@@ -1,15 +1,16 @@
-// Caption boxes drawn with FreeType: glyph coverage from the font, laid out line by line, the
-// box's pixels blended over a picture.
+// Caption boxes: the font of each language chosen by fontconfig, each line shaped by libraqm
+// (HarfBuzz for the glyphs and their joins, FriBidi for the order of right-to-left text) and
+// drawn with FreeType, the box's pixels blended over a picture.
 #include "text/caption_picture.h"
 
+#include <fontconfig/fontconfig.h> // Required for: FcFontSort, FcLangSetHasLang
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <raqm.h> // Required for: raqm_layout, raqm_get_glyphs
 
 #include <algorithm> // Required for: max, min
 #include <cmath>     // Required for: lround
-
-const char* const captionFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* const captionTitleFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+#include <map>       // Required for: the fonts by language
 
 namespace {
 
@@ -24,108 +25,198 @@ constexpr double bottomMargin = 0.05;
 // The widest line takes at most this share of the picture's width.
 constexpr double widestShare = 0.94;
 
-// FreeType's library and the two faces, opened once for the process.
-struct Fonts {
-    FT_Library library = nullptr;
+// A language's two faces, the text's and the title's, opened once for the process.
+struct LanguageFonts {
     FT_Face text = nullptr;
     FT_Face title = nullptr;
     std::string error;
-    bool tried = false;
 };
 
-Fonts& fonts() {
-    static Fonts loaded;
-    if (!loaded.tried) {
-        loaded.tried = true;
-        if (FT_Init_FreeType(&loaded.library) != 0) {
-            loaded.error = "cannot start FreeType";
-            loaded.library = nullptr;
-        } else if (FT_New_Face(loaded.library, captionFontFile, 0, &loaded.text) != 0) {
-            loaded.error = std::string("cannot load the caption font ") + captionFontFile +
-                           " (Debian's fonts-dejavu-core)";
-            loaded.text = nullptr;
-        } else if (FT_New_Face(loaded.library, captionTitleFontFile, 0, &loaded.title) != 0) {
-            loaded.error = std::string("cannot load the caption font ") + captionTitleFontFile +
-                           " (Debian's fonts-dejavu-core)";
-            loaded.title = nullptr;
-        }
-    }
-    return loaded;
-}
-
-// The code points of a UTF-8 text; a byte that begins no character stands for itself.
-std::vector<unsigned long> codePoints(const std::string& text) {
-    std::vector<unsigned long> result;
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        const size_t length = lead < 0x80 ? 1 : lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
-        unsigned long code = length == 1 ? lead : lead & (0x7f >> length);
-        for (size_t k = 1; k < length && i + k < text.size(); k++) {
-            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
-        }
-        result.push_back(code);
-        i += length;
+// fontconfig's name of a language: "zh_CN" is "zh-cn".
+std::string fontconfigLanguage(const std::string& language) {
+    std::string result;
+    for (char c : language) {
+        result += c == '_' ? '-' : char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     }
     return result;
 }
 
-// The advance of a line in pixels at the face's current size, kerning included.
-long lineAdvance(FT_Face face, const std::vector<unsigned long>& codes) {
-    long width = 0;
-    FT_UInt previous = 0;
-    for (unsigned long code : codes) {
-        const FT_UInt glyph = FT_Get_Char_Index(face, code);
-        if (previous != 0 && glyph != 0 && FT_HAS_KERNING(face)) {
-            FT_Vector kerning;
-            FT_Get_Kerning(face, previous, glyph, FT_KERNING_DEFAULT, &kerning);
-            width += kerning.x;
-        }
-        if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) == 0) {
-            width += face->glyph->advance.x;
-        }
-        previous = glyph;
+// The Debian package whose fonts cover `language`.
+const char* fontPackage(const std::string& language) {
+    const std::string base = language.substr(0, language.find('_'));
+    if (base == "zh" || base == "ja" || base == "ko") {
+        return "fonts-noto-cjk";
     }
-    return width >> 6;
+    if (base == "ar" || base == "fa" || base == "ur" || base == "he") {
+        return "fonts-noto-core";
+    }
+    return "fonts-dejavu-core";
+}
+
+// The first font that covers `language` in fontconfig's order for DejaVu Sans (the captions'
+// own font wherever it covers the language), then the system's sans-serif, at the weight asked.
+bool findFont(const std::string& language, bool bold, std::string& file, int& index) {
+    static FcConfig* config = FcInitLoadConfigAndFonts();
+    if (config == nullptr) {
+        return false;
+    }
+    const std::string wanted = fontconfigLanguage(language);
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(wanted.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* fonts = FcFontSort(config, pattern, FcFalse, nullptr, &result);
+    bool found = false;
+    for (int i = 0; fonts != nullptr && i < fonts->nfont && !found; i++) {
+        FcPattern* font = fonts->fonts[i];
+        FcLangSet* languages = nullptr;
+        FcChar8* path = nullptr;
+        int weight = 0, slant = 0, fontIndex = 0;
+        if (FcPatternGetLangSet(font, FC_LANG, 0, &languages) != FcResultMatch ||
+            FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>(wanted.c_str())) ==
+                FcLangDifferentLang ||
+            FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch ||
+            FcPatternGetInteger(font, FC_WEIGHT, 0, &weight) != FcResultMatch ||
+            (FcPatternGetInteger(font, FC_SLANT, 0, &slant) == FcResultMatch && slant != FC_SLANT_ROMAN) ||
+            (weight >= FC_WEIGHT_DEMIBOLD) != bold) {
+            continue;
+        }
+        FcPatternGetInteger(font, FC_INDEX, 0, &fontIndex);
+        file = reinterpret_cast<const char*>(path);
+        index = fontIndex;
+        found = true;
+    }
+    if (fonts != nullptr) {
+        FcFontSetDestroy(fonts);
+    }
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+LanguageFonts& fontsOf(const std::string& language) {
+    static FT_Library library = nullptr;
+    static bool started = FT_Init_FreeType(&library) == 0;
+    static std::map<std::string, LanguageFonts> opened;
+    const auto found = opened.find(language);
+    if (found != opened.end()) {
+        return found->second;
+    }
+    LanguageFonts& fonts = opened[language];
+    if (!started) {
+        fonts.error = "cannot start FreeType";
+        return fonts;
+    }
+    for (bool bold : {false, true}) {
+        std::string file;
+        int index = 0;
+        FT_Face face = nullptr;
+        if (!findFont(language, bold, file, index)) {
+            fonts.error = std::string("no ") + (bold ? "bold " : "") + "font covers the captions in " +
+                          language + ": install Debian's " + fontPackage(language);
+            return fonts;
+        }
+        if (FT_New_Face(library, file.c_str(), index, &face) != 0) {
+            fonts.error =
+                "cannot load the caption font " + file + " (Debian's " + fontPackage(language) + ")";
+            return fonts;
+        }
+        (bold ? fonts.title : fonts.text) = face;
+    }
+    return fonts;
+}
+
+// The languages written from right to left, whose lines are laid out so and right-aligned.
+bool rightToLeft(const std::string& language) {
+    const std::string base = language.substr(0, language.find('_'));
+    return base == "ar" || base == "fa" || base == "ur" || base == "he";
+}
+
+// One line shaped: its glyphs in visual order with their advances and offsets (26.6 pixels),
+// the width in pixels, and how many glyphs the font lacks.
+struct ShapedLine {
+    struct Glyph {
+        unsigned index;
+        long advance, offsetX, offsetY;
+    };
+    std::vector<Glyph> glyphs;
+    long width = 0;
+    int missing = 0;
+};
+
+ShapedLine shaped(FT_Face face, const std::string& text, const std::string& language) {
+    ShapedLine line;
+    raqm_t* layout = raqm_create();
+    if (layout == nullptr) {
+        return line;
+    }
+    const std::string tag = fontconfigLanguage(language);
+    if (raqm_set_text_utf8(layout, text.data(), text.size()) &&
+        raqm_set_par_direction(layout, rightToLeft(language) ? RAQM_DIRECTION_RTL : RAQM_DIRECTION_LTR) &&
+        raqm_set_language(layout, tag.c_str(), 0, text.size()) && raqm_set_freetype_face(layout, face) &&
+        raqm_layout(layout)) {
+        size_t count = 0;
+        const raqm_glyph_t* glyphs = raqm_get_glyphs(layout, &count);
+        long advance = 0;
+        for (size_t i = 0; glyphs != nullptr && i < count; i++) {
+            line.glyphs.push_back(
+                {glyphs[i].index, glyphs[i].x_advance, glyphs[i].x_offset, glyphs[i].y_offset});
+            advance += glyphs[i].x_advance;
+            line.missing += glyphs[i].index == 0 ? 1 : 0;
+        }
+        line.width = advance >> 6;
+    }
+    raqm_destroy(layout);
+    return line;
 }
 
 } // namespace
 
-bool captionFontsLoad(std::string& error) {
-    Fonts& loaded = fonts();
-    error = loaded.error;
-    return loaded.error.empty();
+bool captionFontsLoad(const std::string& language, std::string& error) {
+    error = fontsOf(language).error;
+    return error.empty();
 }
 
 bool makeCaptionPicture(const std::vector<std::string>& lines, int titleLines, int pictureWidth,
-                        int pictureHeight, CaptionPicture& picture, std::string& error, bool atTop) {
+                        int pictureHeight, CaptionPicture& picture, std::string& error, bool atTop,
+                        const std::string& language) {
     picture = CaptionPicture();
-    if (!captionFontsLoad(error)) {
+    if (!captionFontsLoad(language, error)) {
         return false;
     }
     if (lines.empty() || pictureWidth < 1 || pictureHeight < 1) {
         return true;
     }
-    Fonts& loaded = fonts();
-    std::vector<std::vector<unsigned long>> codes;
-    for (const std::string& line : lines) {
-        codes.push_back(codePoints(line));
-    }
+    const LanguageFonts& loaded = fontsOf(language);
     auto faceOf = [&](size_t line) { return int(line) < titleLines ? loaded.title : loaded.text; };
-    auto widest = [&](int size) {
-        long most = 0;
+    auto shapedAt = [&](int size) {
+        std::vector<ShapedLine> result;
         for (size_t i = 0; i < lines.size(); i++) {
             FT_Set_Pixel_Sizes(faceOf(i), 0, FT_UInt(size));
-            most = std::max(most, lineAdvance(faceOf(i), codes[i]));
+            result.push_back(shaped(faceOf(i), lines[i], language));
+        }
+        return result;
+    };
+    auto widest = [](const std::vector<ShapedLine>& shapedLines) {
+        long most = 0;
+        for (const ShapedLine& line : shapedLines) {
+            most = std::max(most, line.width);
         }
         return most;
     };
     int size = std::max(8, int(std::lround(pictureHeight * fontShareOfHeight)));
     const long room = long(pictureWidth * widestShare) - 2 * long(size * boxPadding);
-    const long wanted = widest(size);
+    const long wanted = widest(shapedAt(size));
     if (wanted > room && room > 0) {
         size = std::max(6, int(size * room / wanted));
     }
-    const long textWidth = widest(size);
+    const std::vector<ShapedLine> laidOut = shapedAt(size);
+    const long textWidth = widest(laidOut);
     const int padding = int(std::lround(size * boxPadding));
     const int lineHeight = int(std::lround(size * 1.25));
     picture.width = std::min(pictureWidth, int(textWidth) + 2 * padding);
@@ -145,26 +236,27 @@ bool makeCaptionPicture(const std::vector<std::string>& lines, int titleLines, i
         const bool title = int(line) < titleLines;
         const unsigned char colour[3] = {255, static_cast<unsigned char>(title ? 226 : 255),
                                          static_cast<unsigned char>(title ? 120 : 255)};
-        // Each line centred in the box, its baseline at the ascender's height below the line's top.
-        long penX = (picture.width - lineAdvance(face, codes[line])) / 2;
+        // Each line centred in the box, or against its right edge in a right-to-left language;
+        // its baseline at the ascender's height below the line's top.
+        const ShapedLine& shapedLine = laidOut[line];
+        picture.missingGlyphs += shapedLine.missing;
+        const long start = rightToLeft(language) ? picture.width - padding - shapedLine.width
+                                                 : (picture.width - shapedLine.width) / 2;
+        long pen = start * 64; // 26.6
         const long baseline = padding / 2 + long(line) * lineHeight + (face->size->metrics.ascender >> 6) +
                               (lineHeight - size) / 2;
-        FT_UInt previous = 0;
-        for (unsigned long code : codes[line]) {
-            const FT_UInt glyph = FT_Get_Char_Index(face, code);
-            if (previous != 0 && glyph != 0 && FT_HAS_KERNING(face)) {
-                FT_Vector kerning;
-                FT_Get_Kerning(face, previous, glyph, FT_KERNING_DEFAULT, &kerning);
-                penX += kerning.x >> 6;
-            }
-            previous = glyph;
-            if (FT_Load_Glyph(face, glyph, FT_LOAD_RENDER) != 0) {
+        for (const ShapedLine::Glyph& glyph : shapedLine.glyphs) {
+            const long penX = (pen + glyph.offsetX) >> 6;
+            const long penY = baseline - (glyph.offsetY >> 6);
+            pen += glyph.advance;
+            // A glyph the font lacks is left out rather than drawn as a box.
+            if (glyph.index == 0 || FT_Load_Glyph(face, glyph.index, FT_LOAD_RENDER) != 0) {
                 continue;
             }
             const FT_GlyphSlot slot = face->glyph;
             const FT_Bitmap& bitmap = slot->bitmap;
             for (unsigned row = 0; row < bitmap.rows; row++) {
-                const long y = baseline - slot->bitmap_top + long(row);
+                const long y = penY - slot->bitmap_top + long(row);
                 for (unsigned column = 0; column < bitmap.width; column++) {
                     const long x = penX + slot->bitmap_left + long(column);
                     if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) {
@@ -181,7 +273,6 @@ bool makeCaptionPicture(const std::vector<std::string>& lines, int titleLines, i
                         static_cast<unsigned char>(coverage + (pixel[3] * (255 - coverage) + 127) / 255);
                 }
             }
-            penX += slot->advance.x >> 6;
         }
     }
     return true;

@@ -6,7 +6,10 @@
 #include "render/video_tool.h"
 #include "text/caption_picture.h"
 
-#include <cstdlib> // Required for: abs
+#include <algorithm>  // Required for: min, max
+#include <cstdlib>    // Required for: abs
+#include <filesystem> // Required for: the fixture folder
+#include <fstream>    // Required for: the fixture fonts.conf
 
 using namespace render_support;
 
@@ -71,6 +74,101 @@ TEST(CaptionPicture, CharactersOutsideAsciiAreDrawnAsTheirOwnGlyphs) {
         yellow = yellow || (titled.rgba[i] > 200 && titled.rgba[i + 2] < 150);
     }
     EXPECT_TRUE(yellow);
+}
+
+CaptionPicture pictureIn(const std::string& language, const std::vector<std::string>& lines) {
+    CaptionPicture picture;
+    std::string error;
+    EXPECT_TRUE(makeCaptionPicture(lines, 0, 1280, 720, picture, error, false, language)) << error;
+    return picture;
+}
+
+// The leftmost and rightmost columns lit by letters in rows first..last of the box.
+std::pair<int, int> inkColumns(const CaptionPicture& picture, int first, int last) {
+    int left = picture.width, right = -1;
+    for (int row = first; row <= last; row++) {
+        for (int column = 0; column < picture.width; column++) {
+            if (picture.rgba[(size_t(row) * size_t(picture.width) + size_t(column)) * 4] > 128) {
+                left = std::min(left, column);
+                right = std::max(right, column);
+            }
+        }
+    }
+    return {left, right};
+}
+
+// Arabic is shaped: its letters join, so a word is narrower than the same letters in their
+// isolated forms (kept apart by zero-width non-joiners), and its lines stand against the box's
+// right edge, where English lines are centred.
+TEST(CaptionPicture, ArabicLettersJoinAndItsLinesAreRightAligned) {
+    const std::string word = "البطارية";
+    std::string isolated;
+    for (size_t at = 0; at < word.size(); at += 2) {
+        isolated += word.substr(at, 2) + (at + 2 < word.size() ? "\u200c" : "");
+    }
+    const CaptionPicture joined = pictureIn("ar", {word});
+    const CaptionPicture apart = pictureIn("ar", {isolated});
+    EXPECT_EQ(joined.missingGlyphs, 0);
+    EXPECT_LT(joined.width, apart.width * 9 / 10);
+    EXPECT_GT(letterPixels(joined), 0);
+
+    const std::vector<std::string> arabic = {"عندما يمرّ التيار في الملف يصبح مغناطيسًا", "تتنافر الأقطاب"};
+    const CaptionPicture right = pictureIn("ar", arabic);
+    // The rows of each line's letters above their baseline, clear of the other's descenders.
+    const auto [longLeft, longRight] = inkColumns(right, right.height / 5, right.height * 2 / 5);
+    const auto [shortLeft, shortRight] = inkColumns(right, right.height * 13 / 20, right.height * 17 / 20);
+    EXPECT_NEAR(shortRight, longRight, right.width / 50) << "the short line ends where the long one does";
+    EXPECT_GT(shortLeft, longLeft + right.width / 3);
+    const CaptionPicture centred =
+        pictureIn("en", {"When a current flows in the coil it becomes", "a magnet"});
+    const auto [englishLeft, englishRight] =
+        inkColumns(centred, centred.height * 13 / 20, centred.height * 17 / 20);
+    EXPECT_NEAR(englishLeft, centred.width - 1 - englishRight, centred.width / 50);
+}
+
+// Chinese is drawn in a CJK font: every glyph there. The same line in the Latin font lacks them
+// all and draws none of them, rather than a box for each.
+TEST(CaptionPicture, ChineseShowsEveryGlyphAndAMissingOneIsNeverABox) {
+    const CaptionPicture chinese = pictureIn("zh_CN", {"电池接通后，正电荷从正极出发。"});
+    EXPECT_EQ(chinese.missingGlyphs, 0);
+    EXPECT_GT(letterPixels(chinese), 0);
+    const CaptionPicture latin = pictureIn("en", {"电池接通后"});
+    EXPECT_EQ(latin.missingGlyphs, 5);
+    EXPECT_EQ(letterPixels(latin), 0);
+    std::string error;
+    EXPECT_TRUE(captionFontsLoad("zh_CN", error)) << error;
+    EXPECT_TRUE(captionFontsLoad("ar", error)) << error;
+}
+
+// On a machine whose only fonts are DejaVu's, Chinese captions are refused before any work, in
+// one line that names the package to install; Arabic, which DejaVu Sans covers, is burned.
+TEST(CaptionPicture, ALanguageWithoutACoveringFontIsRefusedBeforeAnyWork) {
+    RenderFolder folder;
+    std::error_code ignored;
+    std::filesystem::create_directory_symlink(sourceDir + "/po", folder / "po", ignored);
+    std::ofstream(folder / "fonts.conf")
+        << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+           "<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>"
+        << folder.path << "/cache</cachedir></fontconfig>\n";
+    int status = -1;
+    const std::vector<std::string> command = {"env",     "FONTCONFIG_FILE=" + folder / "fonts.conf",
+                                              renderer,  "8",
+                                              "--from",  "1",
+                                              "--to",    "1",
+                                              "--size",  "64x36",
+                                              "--jobs",  "1",
+                                              "--quiet", "--captions",
+                                              "burn"};
+    std::vector<std::string> chinese = command;
+    chinese.insert(chinese.end(), {"--lang", "zh_CN", "--out", "chinese"});
+    const std::string out = runProgram(chinese, "", folder.path, status, 60);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(out, "quarnel-render: no font covers the captions in zh_CN: install Debian's fonts-noto-cjk\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "chinese"));
+    std::vector<std::string> arabic = command;
+    arabic.insert(arabic.end(), {"--lang", "ar", "--out", "arabic"});
+    const std::string arabicOut = runProgram(arabic, "", folder.path, status, 60);
+    EXPECT_EQ(status, 0) << arabicOut;
 }
 
 TEST(CaptionPicture, BurningChangesThePixelsUnderTheBoxAlone) {

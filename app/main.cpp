@@ -10,6 +10,7 @@
 #include "scene/exit_status.h"
 #include "scene/scene.h"
 #include "sequences/runner.h"
+#include "text/catalogue.h"
 
 #include <cerrno>  // Required for: errno
 #include <climits> // Required for: INT_MIN, INT_MAX
@@ -166,6 +167,9 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<FramePace> pace(paceSetting == PaceSetting::paced ? new FramePace(framesPerSecond)
                                                                       : nullptr);
+    // The C key's captions in the user's language, where one is shipped.
+    setLiveCaptionsLanguage(languageFromLocale(getenv("LANGUAGE"), getenv("LC_ALL"), getenv("LC_MESSAGES"),
+                                               getenv("LANG"), wordsLanguages()));
 
     const int firstPicture = parseInteger(argv[3]);
     setFrameCapture({grabFramePicture, ScreenShot});

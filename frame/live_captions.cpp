@@ -8,11 +8,13 @@
 #include "scene/log.h"
 #include "scene/scene.h"
 #include "text/caption_picture.h"
+#include "text/catalogue.h"
 #include "text/words.h"
 
 namespace {
 
 struct LiveCaptions {
+    std::string language = sourceLanguage;
     bool shown = false;
     bool loaded = false; // the words were read, or failed to be
     bool usable = false; // words and font loaded
@@ -37,12 +39,16 @@ void toggleLiveCaptions() {
     if (live.shown && !live.loaded) {
         live.loaded = true;
         std::string error;
-        live.usable = loadWords(findWordsFile(wordsLanguage), live.words, error) &&
-                      captionFontsLoad(wordsLanguage, error);
+        live.usable =
+            loadLanguageWords(live.language, live.words, error) && captionFontsLoad(live.language, error);
         if (!live.usable) {
             logLine("Captions cannot be shown: %s\n", error.c_str());
         }
     }
+}
+
+void setLiveCaptionsLanguage(const std::string& language) {
+    live.language = language;
 }
 
 void setLiveCaptionStatus(int steps, long stepSeconds) {
@@ -67,7 +73,8 @@ void drawLiveCaption() {
     const StepWords* stepText = stepWords(live.words, s.animation, s.animationStep);
     if (stepText != nullptr) {
         lines.push_back(stepText->title);
-        for (const std::string& line : wrappedLines(stepText->caption, cueLineLength)) {
+        for (const std::string& line :
+             wrappedLines(stepText->caption, cueRules(live.language).lineLength, live.language)) {
             lines.push_back(line);
         }
         const std::string status =
@@ -85,7 +92,7 @@ void drawLiveCaption() {
         live.picture = CaptionPicture();
         if (!lines.empty()) {
             std::string error;
-            makeCaptionPicture(lines, 1, int(width), int(height), live.picture, error, atTop);
+            makeCaptionPicture(lines, 1, int(width), int(height), live.picture, error, atTop, live.language);
         }
     }
     if (live.picture.width > 0 && live.picture.height > 0) {

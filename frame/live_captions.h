@@ -4,6 +4,8 @@
 // frame ends. Off at start, so that every picture and line stays as it was.
 #pragma once
 
+#include <string> // Required for: the language
+
 // Switches the captions on or off and prints "Captions on" or "Captions off". The first time
 // they go on, the words file is read; a file or font that cannot be loaded is named in one more
 // line, and nothing is drawn.
@@ -20,3 +22,7 @@ void setLiveCaptionStatus(int steps, long stepSeconds);
 
 // True while the captions are on.
 bool liveCaptionsShown();
+
+// The language of the captions, a catalogue's name as "de" (English until set); set before they
+// are first turned on.
+void setLiveCaptionsLanguage(const std::string& language);

@@ -44,6 +44,11 @@ std::vector<EntrySlot> slotsOf(Words& words) {
             }
         }
     }
+    for (auto& [key, text] : words.program) {
+        slots.push_back({"program " + key,
+                         "The live program's own text; keep each {name} as it is: the program fills it in.",
+                         &text});
+    }
     return slots;
 }
 
@@ -331,4 +336,28 @@ bool loadLanguageWords(const std::string& language, Words& words, std::string& e
     words = translatedWords(words, catalogue);
     words.language = language;
     return true;
+}
+
+std::string languageFromLocale(const char* language, const char* lcAll, const char* lcMessages,
+                               const char* lang, const std::vector<std::string>& available) {
+    auto set = [](const char* value) { return value != nullptr && value[0] != '\0'; };
+    const char* locale = set(lcAll) ? lcAll : set(lcMessages) ? lcMessages : set(lang) ? lang : nullptr;
+    const std::string localeName = locale == nullptr ? "" : locale;
+    std::vector<std::string> wanted;
+    if (set(language) && localeName != "C" && localeName != "POSIX" && localeName.rfind("C.", 0) != 0) {
+        std::istringstream names(language);
+        for (std::string name; std::getline(names, name, ':');) {
+            wanted.push_back(name);
+        }
+    }
+    wanted.push_back(localeName);
+    for (std::string name : wanted) {
+        name = name.substr(0, name.find_first_of(".@"));
+        for (const std::string& candidate : {name, name.substr(0, name.find('_'))}) {
+            if (std::find(available.begin(), available.end(), candidate) != available.end()) {
+                return candidate;
+            }
+        }
+    }
+    return sourceLanguage;
 }

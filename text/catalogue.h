@@ -18,7 +18,7 @@ struct CatalogueEntry {
 };
 
 // Every text of `english` in the file's order: per sequence its title and about, then each step's
-// title and (unless it shares one) caption; then the keyed sections' texts.
+// title and (unless it shares one) caption; then the live program's texts ("program step").
 std::vector<CatalogueEntry> catalogueEntries(const Words& english);
 
 // The template (.pot) of `english`: a header, then one entry a text with its context as msgctxt.
@@ -65,3 +65,11 @@ bool languageNameWellFormed(const std::string& language);
 // unless it is English. False with `error` when a file cannot be read or parsed, or the
 // language has no catalogue.
 bool loadLanguageWords(const std::string& language, Words& words, std::string& error);
+
+// The language of the live program from the locale's variables, read as gettext reads them: the
+// values of LANGUAGE (a list, "de:fr"), LC_ALL, LC_MESSAGES and LANG, null or empty when unset.
+// LANGUAGE comes first unless the locale is "C" or "POSIX"; then the first set of the others.
+// Each name ("de_AT.UTF-8@euro") is taken as itself or as its language alone ("de"), the first
+// found among `available`; English when none is.
+std::string languageFromLocale(const char* language, const char* lcAll, const char* lcMessages,
+                               const char* lang, const std::vector<std::string>& available);

@@ -287,3 +287,33 @@ TEST(Catalogue, TheShippedCataloguesFitTheTemplateBothWays) {
         }
     }
 }
+
+// The live program's language from the locale's variables, as gettext reads them.
+TEST(Catalogue, TheLocalesVariablesChooseAShippedLanguage) {
+    struct Case {
+        const char *language, *lcAll, *lcMessages, *lang;
+        std::string chosen;
+    };
+    const std::vector<std::string> shipped = {"en", "de", "pt_BR", "ar", "zh_CN"};
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, nullptr, "en"},
+        {nullptr, nullptr, nullptr, "de_AT.UTF-8", "de"},
+        {nullptr, nullptr, nullptr, "pt_BR.UTF-8", "pt_BR"},
+        {nullptr, nullptr, nullptr, "pt_PT.UTF-8", "en"}, // Portugal's Portuguese is not shipped
+        {nullptr, nullptr, nullptr, "zh_CN.UTF-8", "zh_CN"},
+        {nullptr, nullptr, nullptr, "zh_TW.UTF-8", "en"}, // nor traditional Chinese
+        {nullptr, nullptr, nullptr, "ar_EG.UTF-8@latin", "ar"},
+        {nullptr, nullptr, "ar_SA.UTF-8", "de_DE.UTF-8", "ar"},
+        {nullptr, "fr_FR.UTF-8", "ar_SA.UTF-8", "de_DE.UTF-8", "en"}, // LC_ALL first, French not shipped
+        {"", "", "", "de_DE.UTF-8", "de"},
+        {"fr:zh_CN:de", nullptr, nullptr, "de_DE.UTF-8", "zh_CN"},
+        {"fr:zh_CN", nullptr, nullptr, "C", "en"}, // LANGUAGE is not read in the C locale
+        {"zh_CN", "C.UTF-8", nullptr, "de_DE", "en"},
+        {"sv", nullptr, nullptr, "ar_EG.UTF-8", "ar"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language ? c.language : "-") + " " + (c.lcAll ? c.lcAll : "-") + " " +
+                     (c.lcMessages ? c.lcMessages : "-") + " " + (c.lang ? c.lang : "-"));
+        EXPECT_EQ(languageFromLocale(c.language, c.lcAll, c.lcMessages, c.lang, shipped), c.chosen);
+    }
+}

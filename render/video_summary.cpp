@@ -57,7 +57,7 @@ std::string videoLength(long frames, long fps) {
 
 bool describeVideoFile(const std::string& path, double madeSeconds, std::string& line, std::string& error) {
     const ToolRun probe = runTool({"ffprobe", "-v", "error", "-count_packets", "-show_entries",
-                                   "stream=codec_type,width,height,avg_frame_rate,nb_read_packets:stream_"
+                                   "stream=codec_type,width,height,r_frame_rate,nb_read_packets:stream_"
                                    "tags=language:chapter=id:format=size",
                                    "-of", "compact", path});
     if (!toolSucceeded(probe)) {
@@ -75,7 +75,7 @@ bool describeVideoFile(const std::string& path, double madeSeconds, std::string&
             frames = strtol(fields["nb_read_packets"].c_str(), nullptr, 10);
             width = strtol(fields["width"].c_str(), nullptr, 10);
             height = strtol(fields["height"].c_str(), nullptr, 10);
-            const std::string& rate = fields["avg_frame_rate"];
+            const std::string& rate = fields["r_frame_rate"];
             const long denominator = strtol(rate.substr(rate.find('/') + 1).c_str(), nullptr, 10);
             fps = denominator > 0 ? strtol(rate.c_str(), nullptr, 10) / denominator : 0;
         } else if (text.rfind("stream|", 0) == 0 && fields["codec_type"] == "subtitle") {

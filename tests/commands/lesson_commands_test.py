@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""script/lesson as a teacher types it, from a folder outside the checkout: a lesson made, a
+wrong option (the render's too) on an existing lesson refused with one line and the folder the
+same byte for byte, a sequence added to the lesson, and --only saying which files it removes.
+Previews (640x360) keep it quick.
+"""
+
+import os
+import re
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from table import CHECKOUT, Row, check_row, snapshot  # noqa: E402
+
+LESSON = os.path.join(CHECKOUT, "script", "lesson")
+HELP = r" \(script/lesson --help for the usage\)"
+
+
+class LessonCommands(unittest.TestCase):
+    def test_the_table(self):
+        folder = tempfile.mkdtemp(prefix="quarnel-lesson-commands-")
+        lesson = os.path.join(folder, "L")
+        kept = {}
+
+        def keep(_):
+            kept.clear()
+            kept.update(snapshot(lesson))
+
+        def unchanged(_, output):
+            self.assertEqual(snapshot(lesson), kept, "the lesson was changed")
+
+        def sequences_on_page(*numbers):
+            def check(_, output):
+                with open(os.path.join(lesson, "index.html"), encoding="utf-8") as file:
+                    found = sorted(set(int(n) for n in re.findall(r'<section class="sequence" id="sequence-(\d+)"',
+                                                                  file.read())))
+                self.assertEqual(found, list(numbers))
+
+            return check
+
+        def added(folder_, output):
+            sequences_on_page(8, 11)(folder_, output)
+            now = snapshot(lesson)
+            # Sequence 8's video and poster are the same files as before.
+            for name in ("quarnel-8.mp4", "quarnel-8.jpg"):
+                self.assertEqual(now[name], kept[name], name)
+
+        def only(folder_, output):
+            sequences_on_page(8)(folder_, output)
+            self.assertIn("script/lesson: removed what the page no longer shows: quarnel-11.chapters.vtt, "
+                          "quarnel-11.jpg, quarnel-11.mp4, quarnel-11.vtt", output)
+
+        page = re.escape(os.path.join(lesson, "index.html"))
+        rows = [
+            Row("a new lesson", [LESSON, "8", "--out", "L", "--preview"], 0,
+                page + ": 1 sequence, 2 steps, 0:14 of video", alone=False,
+                exists=["L/index.html", "L/quarnel-8.mp4", "L/quarnel-8.jpg", "L/quarnel-8.vtt",
+                        "L/quarnel-8.chapters.vtt"]),
+            Row("an unknown option on it", [LESSON, "8", "--out", "L", "--bogus"], 1,
+                'quarnel-render: unknown option "--bogus" \\(quarnel-render --help for the usage\\)',
+                before=keep, after=unchanged),
+            Row("an odd size on it", [LESSON, "8", "--out", "L", "--size", "1921x1080"], 1,
+                r'quarnel-render: --size "1921x1080": a video needs an even width and height .*',
+                before=keep, after=unchanged),
+            Row("a range on it", [LESSON, "8", "--out", "L", "--steps", "1"], 1,
+                r"script/lesson: --steps is not for a lesson: .*" + HELP, before=keep, after=unchanged),
+            Row("sequence 13 on it", [LESSON, "13", "--out", "L"], 1,
+                r"script/lesson: a sequence is 1 to 12 or all, not '13'" + HELP, before=keep, after=unchanged),
+            Row("a file where the lesson goes", [LESSON, "8", "--out", "notes.txt"], 1,
+                r"script/lesson: --out notes\.txt: it is a file, and a lesson is a folder" + HELP,
+                before=lambda folder_: open(os.path.join(folder_, "notes.txt"), "w").close()),
+            Row("a sequence added", [LESSON, "11", "--out", "L", "--preview"], 0,
+                page + ": 2 sequences, 7 steps, 1:01 of video", alone=False, before=keep, after=added,
+                exists=["L/quarnel-11.mp4", "L/quarnel-8.mp4"]),
+            Row("--only the first again", [LESSON, "8", "--out", "L", "--only", "--preview"], 0,
+                page + ": 1 sequence, 2 steps, 0:14 of video", alone=False, after=only,
+                absent=["L/quarnel-11.mp4", "L/quarnel-11.jpg", "L/quarnel-11.vtt", "L/quarnel-11.chapters.vtt"]),
+        ]
+        try:
+            for row in rows:
+                check_row(self, row, folder)
+        finally:
+            shutil.rmtree(folder)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])

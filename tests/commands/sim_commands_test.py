@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""quarnel-sim from a folder outside the checkout: one line naming each wrong argument (with the
+way to the usage) and status 1, the usage on --help, a run's closing line, and nothing written.
+
+Usage: sim_commands_test.py [QUARNEL_SIM]
+"""
+
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from table import CHECKOUT, DATA, Row, check_row  # noqa: E402
+
+SIM = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(CHECKOUT, "build", "quarnel-sim"))
+HELP = r" \(quarnel-sim --help for the usage\)"
+
+
+class SimCommands(unittest.TestCase):
+    def test_the_table(self):
+        rows = [
+            Row("no sequence", [SIM], 1, "quarnel-sim: the sequence is missing" + HELP),
+            Row("sequence 0", [SIM, "0"], 1, "quarnel-sim: sequence 0 has no script: 1 to 12" + HELP),
+            Row("sequence 13", [SIM, "13"], 1, "quarnel-sim: sequence 13 has no script: 1 to 12" + HELP),
+            Row("sequence abc", [SIM, "abc"], 1, 'quarnel-sim: "abc" is no sequence: 1 to 12' + HELP),
+            Row("no frame rate", [SIM, "8", "--fps", "0"], 1,
+                'quarnel-sim: --fps "0": the frame rate is a whole number from 1 to 240' + HELP),
+            Row("an unknown option", [SIM, "8", "--bogus"], 1, 'quarnel-sim: unknown option "--bogus"' + HELP),
+            Row("a missing value", [SIM, "8", "--frames"], 1, "quarnel-sim: --frames needs a value" + HELP),
+            Row("a rate without captions", [SIM, "8", "--fps", "25"], 1,
+                "quarnel-sim: --fps is for --captions or --chapters" + HELP),
+            Row("two outputs", [SIM, "8", "--captions", "--chapters"], 1,
+                "quarnel-sim: --captions or --chapters: one of them" + HELP),
+            Row("a whole run", [SIM, "8", "--timeline"], 0, "frames=432 done=1", alone=False),
+            Row("its chapters from any folder", [SIM, "8", "--chapters"], 0, "Step 2: .*", alone=False,
+                environment={"QUARNEL_DATA": DATA}),
+            Row("--help", [SIM, "8", "--help"], 0,
+                r"       quarnel-sim SEQUENCE \[--frames N\] --captions\|--chapters \[--fps N\].*", alone=False),
+        ]
+        folder = tempfile.mkdtemp(prefix="quarnel-sim-commands-")
+        try:
+            for row in rows:
+                check_row(self, row, folder)
+            self.assertEqual(os.listdir(folder), [])
+        finally:
+            shutil.rmtree(folder)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])

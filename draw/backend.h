@@ -17,8 +17,8 @@ class DrawBackend {
     // Frame set-up before the camera: colour, blend function, clear, light 1's position
     // (given while the model-view matrix is still the identity), then the identity.
     virtual void beginFrame() = 0;
-    // Drawing state after the camera transform: lighting, line width, filled polygons,
-    // no blending, depth test, white colour.
+    // Drawing state after the camera transform: texturing off, lighting, line width, filled
+    // polygons, no blending, depth test, white colour.
     virtual void frameDrawingState() = 0;
     // Frame end: texturing and blending on, lighting off, identity, flush, buffer swap.
     virtual void endFrame() = 0;

@@ -17,7 +17,7 @@ void setFixedGlState();
 
 // Frame set-up before the camera (DrawBackend::beginFrame).
 void glStartFrame();
-// Drawing state after the camera: lighting, line width, and the state a shape needs.
+// Drawing state after the camera: texturing off, lighting, line width, and the state a shape needs.
 void glSetFrameDrawingState();
 // The state a shape is drawn in, and the one the immediate sphere leaves behind it: both faces
 // filled, no blending, depth test, white.

@@ -60,6 +60,10 @@ void glStartFrame() {
 }
 
 void glSetFrameDrawingState() {
+    // No shape carries texture coordinates: with texturing on, every fragment would sample glyph
+    // 255 at (0, 0), the mean of its four white corners, and be multiplied by exactly 1. The frame
+    // end turns it on again.
+    glDisable(GL_TEXTURE_2D);
     glEnable(GL_LIGHTING);
     glLineWidth(4.5f);
     glSetShapeState();

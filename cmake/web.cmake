@@ -32,8 +32,15 @@ set(WEB_LINK_OPTIONS
   -sEXIT_RUNTIME=0
   # The words the timeline's JSON reads, at the path the data folder's lookup tries first.
   "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/Data/words@/Data/words")
+# The translators' catalogues and their list, where the lookup of a language's words finds them
+# first; the template is no language and stays out.
+file(GLOB WEB_CATALOGUES CONFIGURE_DEPENDS po/*.po po/LINGUAS)
+foreach(catalogue ${WEB_CATALOGUES})
+  get_filename_component(catalogue_name ${catalogue} NAME)
+  list(APPEND WEB_LINK_OPTIONS "SHELL:--embed-file ${catalogue}@/po/${catalogue_name}")
+endforeach()
 target_link_options(quarnel-web PRIVATE ${WEB_LINK_OPTIONS})
 set_target_properties(quarnel-web PROPERTIES SUFFIX ".js")
-# The words are read at link time: a change to them links again.
+# The words and catalogues are read at link time: a change to them links again.
 file(GLOB WEB_WORDS CONFIGURE_DEPENDS Data/words/*.txt)
-set_property(TARGET quarnel-web APPEND PROPERTY LINK_DEPENDS ${WEB_WORDS})
+set_property(TARGET quarnel-web APPEND PROPERTY LINK_DEPENDS ${WEB_WORDS} ${WEB_CATALOGUES})

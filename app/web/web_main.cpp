@@ -22,9 +22,12 @@
 #include "frame/live_captions.h"
 #include "scene/scene.h"
 #include "scene/state_line.h"
+#include "sequences/jump.h"
 #include "sequences/runner.h"
+#include "text/catalogue.h"
 #include "text/words.h"
 
+#include <climits>      // Required for: LONG_MAX
 #include <cstdio>       // Required for: open_memstream, printf
 #include <cstdlib>      // Required for: free
 #include <cstring>      // Required for: strcmp
@@ -37,18 +40,16 @@ namespace {
 
 // The pace the videos are timed at, and the page's default: cues and the back jump's two seconds.
 constexpr int framesPerSecond = 30;
-// How far into a step the back jump still goes to the step before.
-constexpr long backWithinFrames = 2 * framesPerSecond;
 
 // The one run the module plays.
 struct WebRun {
     int sequence = 0;
-    std::vector<TimelineStep> timeline; // the whole run's steps, worked out at the start
-    long frame = 0;                     // frames run since the set-up
-    bool held = false;                  // the page's pause: the scene does not advance
-    bool redrawWanted = false;          // something changed what the held frame shows
-    bool drawn = false;                 // a frame has been drawn since the start
-    int width = 0, height = 0;          // the drawing buffer's size; 0 before the first resize
+    Playback playback;         // its step, the time in it, and the whole run's timeline
+    long frame = 0;            // frames run since the set-up
+    bool held = false;         // the page's pause: the scene does not advance
+    bool redrawWanted = false; // something changed what the held frame shows
+    bool drawn = false;        // a frame has been drawn since the start
+    int width = 0, height = 0; // the drawing buffer's size; 0 before the first resize
 };
 
 WebRun run;
@@ -114,35 +115,12 @@ std::string jsonString(const std::string& text) {
     return out + "\"";
 }
 
-// The step current now, as the timeline numbers it, and the first frame of its stretch.
-const TimelineStep* currentStep() {
-    for (const TimelineStep& step : run.timeline) {
-        if (step.step == scene.animationStep) {
-            return &step;
-        }
-    }
-    return nullptr;
-}
-
 // Draws the next frame (advancing the scene) and counts it.
 void advanceOneFrame() {
     drawGLScene();
     run.frame++;
     run.drawn = true;
-}
-
-// The scene as it stands before frame `frame`, reached with drawing off from the set-up, then that
-// frame drawn: where a jump lands. The hold is kept.
-void landOnFrame(long frame) {
-    const int paused = scene.animationPause;
-    {
-        SequenceLog quiet(nullptr);
-        runSequenceUndrawn(run.sequence, simulatorStart(), frame - 1);
-    }
-    scene.animationPause = paused;
-    run.frame = frame - 1;
-    applySize();
-    advanceOneFrame();
+    framePlayed(run.playback);
 }
 
 // The frame held drawn again with the camera as it now stands: the scene paused, so that neither
@@ -161,11 +139,19 @@ void redrawHeldFrame() {
     scene = *now;
 }
 
-int jumpTo(long frame) {
-    if (run.sequence == 0 || frame < 1) {
+// A jump of the live run (sequences/jump.h), then the frame it lands before drawn at once, so that
+// the canvas shows the target step's first frame. The frame landed on, or -1 without a target.
+int jumpAndDraw(JumpKind kind) {
+    JumpTarget landed;
+    if (run.sequence == 0 || !jump(run.playback, kind, framesPerSecond, &landed)) {
         return -1;
     }
-    landOnFrame(frame);
+    run.frame = landed.frame;
+    applySize();
+    if (landed.ends) {
+        return int(run.frame);
+    }
+    advanceOneFrame();
     return int(run.frame);
 }
 
@@ -179,13 +165,17 @@ EMSCRIPTEN_KEEPALIVE int quarnel_start(int sequence) {
     }
     openDrawing();
     run.sequence = sequence;
-    run.timeline = wholeSequenceTimeline(sequence);
     run.frame = 0;
     run.drawn = false;
     run.held = false;
+    // The whole run's timeline first: it borrows the scene and gives it back.
+    run.playback.sequence = sequence;
+    run.playback.timelineKnown = false;
+    const int steps = playbackSteps(run.playback);
     startSequence(sequence, simulatorStart());
+    beginPlayback(run.playback, sequence);
     applySize();
-    return run.timeline.empty() ? 0 : run.timeline.back().step;
+    return steps;
 }
 
 EMSCRIPTEN_KEEPALIVE void quarnel_resize(int width, int height) {
@@ -263,40 +253,30 @@ EMSCRIPTEN_KEEPALIVE void quarnel_zoom(float steps) {
 }
 
 EMSCRIPTEN_KEEPALIVE int quarnel_jump_to_step(int step) {
-    for (const TimelineStep& stretch : run.timeline) {
-        if (stretch.step == step) {
-            return jumpTo(stretch.first);
-        }
+    const std::vector<TimelineStep>& timeline = run.playback.timeline;
+    bool held = false;
+    for (const TimelineStep& stretch : timeline) {
+        held = held || stretch.step == step;
     }
-    return -1;
+    if (!held) {
+        return -1;
+    }
+    // Back to the start of `step`, as from a time in it long past the back jump's two seconds.
+    run.playback.step = step;
+    run.playback.stepFrames = LONG_MAX / 2;
+    return jumpAndDraw(JumpKind::back);
 }
 
 EMSCRIPTEN_KEEPALIVE int quarnel_next_step(void) {
-    const TimelineStep* current = currentStep();
-    if (current == nullptr || current == &run.timeline.back()) {
-        return -1;
-    }
-    return jumpTo((current + 1)->first);
+    return jumpAndDraw(JumpKind::nextStep);
 }
 
 EMSCRIPTEN_KEEPALIVE int quarnel_previous_step(void) {
-    const TimelineStep* current = currentStep();
-    if (current == nullptr) {
-        return -1;
-    }
-    if (run.frame - current->first < backWithinFrames && current != &run.timeline.front()) {
-        current--;
-    }
-    return jumpTo(current->first);
+    return jumpAndDraw(JumpKind::back);
 }
 
 EMSCRIPTEN_KEEPALIVE void quarnel_restart(void) {
-    if (run.sequence == 0) {
-        return;
-    }
-    const bool held = run.held;
-    quarnel_start(run.sequence);
-    quarnel_set_paused(held ? 1 : 0);
+    jumpAndDraw(JumpKind::restart);
 }
 
 EMSCRIPTEN_KEEPALIVE void quarnel_set_paused(int paused) {
@@ -305,7 +285,8 @@ EMSCRIPTEN_KEEPALIVE void quarnel_set_paused(int paused) {
 
 EMSCRIPTEN_KEEPALIVE const char* quarnel_status_json(void) {
     static std::string text;
-    const int steps = run.timeline.empty() ? 0 : run.timeline.back().step;
+    const std::vector<TimelineStep>& timeline = run.playback.timeline;
+    const int steps = timeline.empty() ? 0 : timeline.back().step;
     text = "{\"sequence\":" + std::to_string(run.sequence) +
            ",\"step\":" + std::to_string(scene.animationStep) + ",\"steps\":" + std::to_string(steps) +
            ",\"frame\":" + std::to_string(run.frame) + ",\"paused\":" + (run.held ? "1" : "0") +
@@ -316,21 +297,15 @@ EMSCRIPTEN_KEEPALIVE const char* quarnel_status_json(void) {
 
 EMSCRIPTEN_KEEPALIVE const char* quarnel_timeline_json(const char* language) {
     static std::string text;
-    std::string chosen = language != nullptr && *language != '\0' ? language : wordsLanguage;
-    // A language is a name, never a path into the module's files.
-    bool plain = chosen.size() <= 16;
-    for (char c : chosen) {
-        plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-');
-    }
+    const std::vector<TimelineStep>& timeline = run.playback.timeline;
+    const std::string chosen = language != nullptr && *language != '\0' ? language : sourceLanguage;
+    // A language is a catalogue's name, never a path into the module's files.
+    const bool plain = languageNameWellFormed(chosen);
     Words words;
-    std::string error;
-    const bool wordsRead = plain ? loadWords(findWordsFile(chosen), words, error) : false;
-    if (!plain) {
-        error = "not a language name";
-    }
-    const std::vector<CaptionCue> cues = wordsRead
-                                             ? captionCues(run.timeline, words, run.sequence, framesPerSecond)
-                                             : std::vector<CaptionCue>();
+    std::string error = "not a language name";
+    const bool wordsRead = plain && loadLanguageWords(chosen, words, error);
+    const std::vector<CaptionCue> cues =
+        wordsRead ? captionCues(timeline, words, run.sequence, framesPerSecond) : std::vector<CaptionCue>();
     const auto sequenceWords = words.sequences.find(run.sequence);
     const SequenceWords* about = sequenceWords != words.sequences.end() ? &sequenceWords->second : nullptr;
 
@@ -341,10 +316,10 @@ EMSCRIPTEN_KEEPALIVE const char* quarnel_timeline_json(const char* language) {
     }
     text += ",\"title\":" + jsonString(about ? about->title : "") +
             ",\"about\":" + jsonString(about ? about->about : "") +
-            ",\"frames\":" + std::to_string(run.timeline.empty() ? 0 : run.timeline.back().last) +
+            ",\"frames\":" + std::to_string(timeline.empty() ? 0 : timeline.back().last) +
             ",\"fps\":" + std::to_string(framesPerSecond) + ",\"steps\":[";
-    for (size_t i = 0; i < run.timeline.size(); i++) {
-        const TimelineStep& step = run.timeline[i];
+    for (size_t i = 0; i < timeline.size(); i++) {
+        const TimelineStep& step = timeline[i];
         const StepWords* stepText = stepWords(words, run.sequence, step.step);
         text += (i > 0 ? ",{" : "{") + std::string("\"step\":") + std::to_string(step.step) +
                 ",\"first\":" + std::to_string(step.first) + ",\"last\":" + std::to_string(step.last) +

@@ -42,16 +42,17 @@ const float materialAmbient = 0.2;
 const float materialDiffuse = 0.8;
 const float shininess = 80.0;
 
-vec3 lightTerm(vec3 toLight, vec3 normal, vec3 ambient, vec3 diffuse, vec3 specular) {
-    vec3 l = normalize(toLight);
+// One light's share added to `colour` as the GL's own program adds it: the products of the
+// light's and the material's colours first, then ambient, diffuse and specular in that order.
+vec3 addLight(vec3 colour, vec3 toLight, vec3 normal, vec3 ambient, vec3 diffuse, vec3 specular) {
+    vec3 l = toLight * inversesqrt(dot(toLight, toLight));
+    vec3 halfway = l + vec3(0.0, 0.0, 1.0);
+    halfway = halfway * inversesqrt(dot(halfway, halfway));
     float lambert = dot(normal, l);
-    vec3 colour = ambient * materialAmbient;
-    if (lambert > 0.0) {
-        colour += lambert * diffuse * materialDiffuse;
-        float highlight = max(dot(normal, normalize(l + vec3(0.0, 0.0, 1.0))), 0.0);
-        colour += pow(highlight, shininess) * specular;
-    }
-    return colour;
+    float highlight = lambert > 0.0 ? pow(max(dot(normal, halfway), 0.0), shininess) : 0.0;
+    colour = ambient * materialAmbient + colour;
+    colour = max(lambert, 0.0) * (diffuse * materialDiffuse) + colour;
+    return highlight * specular + colour;
 }
 
 void main() {
@@ -60,16 +61,16 @@ void main() {
     vec3 normal = aNormal * uNormalScale;
     vec3 colour = vec3(0.2 * materialAmbient);
     if (uLightsOn.x > 0.5) {
-        colour += lightTerm(vec3(-5.0, -2.0, 5.0) - eye, normal, vec3(1.0), vec3(1.0), vec3(1.0));
+        colour = addLight(colour, vec3(-5.0, -2.0, 5.0) - eye, normal, vec3(1.0), vec3(1.0), vec3(1.0));
     }
     if (uLightsOn.y > 0.5) {
-        colour += lightTerm(vec3(-5.0, 2.0, 5.0) - eye, normal, uLight1, uLight1, uLight1);
+        colour = addLight(colour, vec3(-5.0, 2.0, 5.0) - eye, normal, uLight1, uLight1, uLight1);
     }
     if (uLightsOn.z > 0.5) {
-        colour += lightTerm(vec3(0.0, 0.0, 1.0), normal, vec3(0.0), vec3(0.3), vec3(0.0));
+        colour = addLight(colour, vec3(0.0, 0.0, 1.0), normal, vec3(0.0), vec3(0.3), vec3(0.0));
     }
     if (uLightsOn.w > 0.5) {
-        colour += lightTerm(vec3(0.0, 0.0, 1.0), normal, vec3(0.0), vec3(0.3), vec3(0.0));
+        colour = addLight(colour, vec3(0.0, 0.0, 1.0), normal, vec3(0.0), vec3(0.3), vec3(0.0));
     }
     vColor = vec4(clamp(colour, 0.0, 1.0), 1.0);
 }
@@ -182,6 +183,7 @@ struct WebglState {
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
+        glDisable(GL_DITHER);
         glClearColor(0, 0, 0, 0);
         glClearDepthf(1.0f);
     }

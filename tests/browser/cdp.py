@@ -32,10 +32,11 @@ QUIET_FLAGS = [
 
 
 # How WebGL draws without a GPU: on SwiftShader (without the last flag Chromium warns that this
-# fallback is deprecated), or through ANGLE on Mesa's llvmpipe.
+# fallback is deprecated), or through ANGLE on Mesa's llvmpipe (which Chromium blocks for WebGL2
+# unless told to ignore its list).
 GRAPHICS = {
     "swiftshader": ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
-    "llvmpipe": ["--use-gl=angle", "--use-angle=gl-egl"],
+    "llvmpipe": ["--use-gl=angle", "--use-angle=gl-egl", "--ignore-gpu-blocklist"],
 }
 
 

@@ -1,0 +1,197 @@
+"""The web edition's pictures against quarnel-render's, in headless Chromium on both renderers.
+
+Each case is drawn by the WebAssembly build on a canvas of a small test page of its own and by
+quarnel-render without antialiasing at the same size, and the pixels that differ by more than one
+level are counted: all of them, and those not next to an edge of the reference picture. The bounds
+are the renderer's and the case's (see BOUNDS): through ANGLE on llvmpipe a frame whose shapes
+lie inside the view keeps within 0.05 %, and one where many shapes are cut by the sides of the view
+(a close-up, the orthographic view) within 0.15 %; SwiftShader rasterises the silhouettes of dense
+coils its own way, within 1 %, and shades within one level inside but for 0.4 % of the pixels. Usage: web_frames_test.py SOURCE_DIR BUILD_DIR
+WEB_SCRIPT (pictures of a failing case are kept in BUILD_DIR/web-frames/).
+"""
+
+import base64
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp  # noqa: E402
+
+# (name, sequence, frame or step jumped to, width, height, shapes cut by the view's sides): what
+# each case shows.
+CASES = [
+    ("a still frame", 8, ("frame", 20), 640, 360, False),
+    ("a turning rotor", 5, ("frame", 1470), 640, 360, False),
+    ("a close-up of the commutator", 6, ("frame", 2410), 480, 480, True),
+    ("an orthographic sequence", 4, ("frame", 536), 800, 450, True),
+    ("a frame reached by jumping to a step", 3, ("step", 3), 640, 360, False),
+]
+
+# The share of pixels that may be off by more than one level, and of those not next to an edge, for
+# frames inside the view and for frames with many shapes cut by its sides.
+BOUNDS = {
+    "llvmpipe": {False: (0.0005, 0.0005), True: (0.0015, 0.001)},
+    "swiftshader": {False: (0.01, 0.004), True: (0.01, 0.004)},
+}
+
+PAGE = """<!doctype html><html><body style="margin:0">
+<canvas id="scene" width="%d" height="%d"></canvas>
+<script src="quarnel-web.js"></script>
+<script>window.quarnel = QuarnelModule({canvas: document.getElementById('scene'), print: () => {}});</script>
+</body></html>
+"""
+
+# Plays the case on the page, then reads the canvas back: red, green, blue, alpha, bottom row first.
+# A frame is reached by a jump to the start of its step, then played on: drawing every frame from
+# the start would take minutes on a loaded machine.
+PLAY = """quarnel.then((m) => {
+    m._quarnel_start(%(sequence)d);
+    m._quarnel_resize(%(width)d, %(height)d);
+    let frame = 0;
+    if ('%(kind)s' === 'step') {
+        frame = m._quarnel_jump_to_step(%(value)d);
+    } else {
+        const steps = JSON.parse(m.UTF8ToString(m._quarnel_timeline_json(0))).steps;
+        const step = steps.find((s) => s.first <= %(value)d && %(value)d <= s.last);
+        frame = m._quarnel_jump_to_step(step.step);
+        while (frame < %(value)d) { m._quarnel_frame(); frame++; }
+    }
+    const gl = document.getElementById("scene").getContext("webgl2");
+    if (gl === null) throw new Error("no WebGL2 context");
+    const pixels = new Uint8Array(%(width)d * %(height)d * 4);
+    gl.readPixels(0, 0, %(width)d, %(height)d, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+    let text = '';
+    for (let i = 0; i < pixels.length; i += 32768) {
+        text += String.fromCharCode.apply(null, pixels.subarray(i, i + 32768));
+    }
+    const info = gl.getExtension('WEBGL_debug_renderer_info');
+    const renderer = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER);
+    return JSON.stringify({frame: frame, renderer: renderer, pixels: btoa(text)});
+})"""
+
+
+def read_bmp(path):
+    """A 24-bit BMP's width, height and red-green-blue rows, bottom row first."""
+    with open(path, "rb") as file:
+        data = file.read()
+    offset = int.from_bytes(data[10:14], "little")
+    width = int.from_bytes(data[18:22], "little", signed=True)
+    height = int.from_bytes(data[22:26], "little", signed=True)
+    stride = (width * 3 + 3) & ~3
+    rgb = bytearray()
+    for row in range(height):
+        line = data[offset + row * stride : offset + row * stride + width * 3]
+        for x in range(width):
+            blue, green, red = line[x * 3], line[x * 3 + 1], line[x * 3 + 2]
+            rgb += bytes((red, green, blue))
+    return width, height, bytes(rgb)
+
+
+def write_ppm(path, width, height, rgb):
+    """A picture to look at, top row first."""
+    with open(path, "wb") as file:
+        file.write(b"P6 %d %d 255\n" % (width, height))
+        for row in range(height - 1, -1, -1):
+            file.write(rgb[row * width * 3 : (row + 1) * width * 3])
+
+
+def near_an_edge(rgb, width, height, x, y):
+    """True when the reference's colours within two pixels of (x, y) change by more than 24 levels."""
+    low, high = [255] * 3, [0] * 3
+    for ny in range(max(0, y - 2), min(height, y + 3)):
+        for nx in range(max(0, x - 2), min(width, x + 3)):
+            at = (ny * width + nx) * 3
+            for channel in range(3):
+                low[channel] = min(low[channel], rgb[at + channel])
+                high[channel] = max(high[channel], rgb[at + channel])
+    return max(high[channel] - low[channel] for channel in range(3)) > 24
+
+
+def compare(reference, drawn, width, height):
+    """The pixels off by more than one level, and those of them not next to an edge."""
+    off, inside = 0, 0
+    for index in range(width * height):
+        at = index * 3
+        if max(abs(reference[at + c] - drawn[at + c]) for c in range(3)) > 1:
+            off += 1
+            if not near_an_edge(reference, width, height, index % width, index // width):
+                inside += 1
+    return off, inside
+
+
+def main():
+    source, build, web_script = sys.argv[1:4]
+    if not os.path.exists(web_script):
+        print("no web build at %s (script/build-web makes it)" % web_script)
+        return 1 if os.environ.get("CI") == "true" else 77
+    chromium = cdp.find_chromium()
+    if chromium is None:
+        print("no Chromium on the search path")
+        return 1 if os.environ.get("CI") == "true" else 77
+    render = os.path.join(build, "quarnel-render")
+    kept = os.path.join(build, "web-frames")
+    shutil.rmtree(kept, ignore_errors=True)
+    folder = tempfile.mkdtemp(prefix="quarnel-web-frames-")
+    shutil.copy(web_script, os.path.join(folder, "quarnel-web.js"))
+    failures = []
+    try:
+        references = {}
+        for renderer, bounds in BOUNDS.items():
+            browser = cdp.Browser(chromium, 1000, 700, graphics=cdp.GRAPHICS[renderer])
+            try:
+                browser.open_page()
+                for name, sequence, (kind, value), width, height, cut in CASES:
+                    share, inside_share = bounds[cut]
+                    page = os.path.join(folder, "page_%dx%d.html" % (width, height))
+                    with open(page, "w") as file:
+                        file.write(PAGE % (width, height))
+                    browser.navigate("file://" + page)
+                    played = browser.evaluate(
+                        PLAY % dict(sequence=sequence, kind=kind, value=value, width=width, height=height),
+                        timeout=120,
+                    )
+                    played = json.loads(played)
+                    frame = played["frame"]
+                    rgba = base64.b64decode(played["pixels"])
+                    drawn = bytes(b for i, b in enumerate(rgba) if i % 4 != 3)
+                    key = (sequence, frame, width, height)
+                    if key not in references:
+                        out = os.path.join(folder, "render_%d_%d_%dx%d" % key)
+                        subprocess.run(
+                            [render, str(sequence), "--from", str(frame), "--to", str(frame), "--size",
+                             "%dx%d" % (width, height), "--format", "bmp", "--jobs", "1", "--quiet",
+                             "--out", out],
+                            cwd=source, check=True, stdin=subprocess.DEVNULL,
+                        )
+                        references[key] = read_bmp(os.path.join(out, "frame_%05d.bmp" % frame))
+                    _, _, reference = references[key]
+                    off, inside = compare(reference, drawn, width, height)
+                    line = "%s, %s (sequence %d, frame %d, %dx%d): %d pixels off by more than 1 (%.3f %%), %d not next to an edge" % (
+                        renderer, name, sequence, frame, width, height, off, 100.0 * off / (width * height), inside)
+                    print(line + " [" + played["renderer"] + "]")
+                    if off > share * width * height or inside > inside_share * width * height:
+                        failures.append(line)
+                        os.makedirs(kept, exist_ok=True)
+                        stem = os.path.join(kept, "%s_%d_%d" % (renderer, sequence, frame))
+                        write_ppm(stem + "_web.ppm", width, height, drawn)
+                        write_ppm(stem + "_render.ppm", width, height, reference)
+                problems = browser.problems()
+                if problems:
+                    failures.append("%s: %s" % (renderer, "; ".join(problems)))
+            finally:
+                browser.process.kill()
+                browser.process.wait()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    if failures:
+        print("FAILED:\n" + "\n".join(failures))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -3,9 +3,9 @@
 # may hold several, and with no eval or new Function, so that it runs under a strict
 # Content-Security-Policy and from file://. Included by the top CMakeLists.txt under EMSCRIPTEN.
 
-# The core as the desktop builds it, less what the browser has no use for: the capture child and
-# the picture files (no folder, no converter program), and the captions drawn with FreeType (the
-# page shows the words as text). app/web stands in for the few functions the frame calls there.
+# The core as the desktop builds it, less what the browser has no use for: the capture (no picture
+# folder, no converter program; the frame's capture hook stays empty) and the captions drawn with
+# FreeType (the page shows the words as text; app/web keeps their switch).
 file(GLOB WEB_CORE_SOURCES CONFIGURE_DEPENDS
   scene/*.cpp frame/*.cpp sequences/*.cpp draw/*.cpp draw/cached/*.cpp draw/web/*.cpp text/*.cpp)
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "_gl\\.cpp$")

@@ -3,7 +3,7 @@
 // over the scene and no font is loaded.
 #include "frame/live_captions.h"
 
-#include <cstdio> // Required for: printf
+#include "scene/log.h" // Required for: logLine
 
 namespace {
 
@@ -13,7 +13,7 @@ bool shown = false;
 
 void toggleLiveCaptions() {
     shown = !shown;
-    printf("Captions %s\n", shown ? "on" : "off");
+    logLine("Captions %s\n", shown ? "on" : "off");
 }
 
 bool liveCaptionsShown() {

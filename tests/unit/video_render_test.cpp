@@ -2,10 +2,12 @@
 // (shards on local job slots, then --join) giving every frame of sequence 8 once, compared with
 // the pictures of the same frames; and the refusals and failures of the command line.
 #include "frame/captions.h"
+#include "text/catalogue.h"
 #include "tests/support/child_program.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>  // Required for: sort
 #include <cmath>      // Required for: log10
 #include <cstdlib>    // Required for: getenv
 #include <filesystem> // Required for: listing the output folder
@@ -75,10 +77,16 @@ TEST_F(VideoRender, TheParallelRecipeGivesEveryFrameOfTheSequenceOnce) {
               status);
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(out, "quarnel-render: joined 3 parts into " + folder + "/quarnel-8.mp4\n");
-    EXPECT_EQ(files(),
-              (std::vector<std::string>{"part_1.en.vtt", "part_1.mp4", "part_1.vtt", "part_2.en.vtt",
-                                        "part_2.mp4", "part_2.vtt", "part_3.en.vtt", "part_3.mp4",
-                                        "part_3.vtt", "quarnel-8.en.vtt", "quarnel-8.mp4", "quarnel-8.vtt"}));
+    // Each video with its captions beside it, one file a shipped language and the first's again.
+    std::vector<std::string> expected;
+    for (const std::string video : {"part_1", "part_2", "part_3", "quarnel-8"}) {
+        expected.insert(expected.end(), {video + ".mp4", video + ".vtt"});
+        for (const std::string& language : wordsLanguages()) {
+            expected.push_back(video + "." + language + ".vtt");
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files(), expected);
     const std::string video = folder + "/quarnel-8.mp4";
 
     // The joined captions are the whole run's, as the simulator gives them: every cue once, none

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>  // Required for: sort
 #include <cstdlib>    // Required for: setenv, getenv
 #include <filesystem> // Required for: listing the output folder
 #include <fstream>    // Required for: stand-in ffmpeg scripts
@@ -101,6 +102,26 @@ std::vector<std::string> subtitleStreams(const std::string& file) {
                                  "csv=p=0", file});
     EXPECT_TRUE(toolSucceeded(run)) << run.errors;
     return lines(run.output);
+}
+
+// The subtitle streams a joined video of English parts carries: one a shipped language, English
+// first, as `codec` ("mov_text", "webvtt"), none the default.
+std::vector<std::string> shippedStreams(const std::string& codec) {
+    std::vector<std::string> streams;
+    for (const std::string& language : wordsLanguages()) {
+        streams.push_back(codec + ",0," + languageTag(language));
+    }
+    return streams;
+}
+
+// The names in a folder of `others` and a captions file beside `video` for each shipped language,
+// in order.
+std::vector<std::string> withShippedCaptions(std::vector<std::string> others, const std::string& video) {
+    for (const std::string& language : wordsLanguages()) {
+        others.push_back(languageCaptionFileName(video, language));
+    }
+    std::sort(others.begin(), others.end());
+    return others;
 }
 
 // The cues of a WebVTT text as "START END TEXT" lines, times in milliseconds and the cue's lines
@@ -285,12 +306,13 @@ TEST_F(VideoFiles, PartsJoinInAnyOrderIntoEveryFrameOnceWithTheirStepsMadeWhole)
     EXPECT_EQ(video.first, 1);
     EXPECT_EQ(video.last, 60);
     EXPECT_EQ(chapterLines(video.chapters), (std::vector<std::string>{"Step 1 1 20", "Step 2 21 60"}));
-    EXPECT_EQ(files(), (std::vector<std::string>{"joined.en.vtt", "joined.mp4", "joined.vtt", "part_1.mp4",
-                                                 "part_2.mp4", "part_3.mp4"}));
+    EXPECT_EQ(files(),
+              withShippedCaptions({"joined.mp4", "joined.vtt", "part_1.mp4", "part_2.mp4", "part_3.mp4"},
+                                  "joined.mp4"));
 
-    // The captions: one English text stream, off by default, and the .vtt beside the file; the
-    // first cue runs from frame 1 past both joins and is there once, whole.
-    EXPECT_EQ(subtitleStreams(path("joined.mp4")), std::vector<std::string>{"mov_text,0,eng"});
+    // The captions: a text stream a shipped language, English first, off by default, and the .vtt
+    // beside the file; the first cue runs from frame 1 past both joins and is there once, whole.
+    EXPECT_EQ(subtitleStreams(path("joined.mp4")), shippedStreams("mov_text"));
     expectCaptionsOf(path("joined.mp4"), path("joined.vtt"), 1, 60);
     EXPECT_EQ(cueLines(fileText(path("joined.vtt"))).front(),
               "0 2000 The six orange bands mark six|windings joined by a short circuit.");
@@ -361,7 +383,7 @@ TEST_F(VideoFiles, WebmPartsJoinTooAndKeepTheirChapters) {
     ASSERT_TRUE(probeVideo(path("joined.webm"), video, frameCount, error)) << error;
     EXPECT_EQ(video.encoding, "vp9 yuv420p bt709 crf 18 good cpu-used 4");
     EXPECT_EQ(chapterLines(video.chapters), (std::vector<std::string>{"Step 1 1 20", "Step 2 21 60"}));
-    EXPECT_EQ(subtitleStreams(path("joined.webm")), std::vector<std::string>{"webvtt,0,eng"});
+    EXPECT_EQ(subtitleStreams(path("joined.webm")), shippedStreams("webvtt"));
     expectCaptionsOf(path("joined.webm"), path("joined.vtt"), 1, 60);
 }
 

@@ -29,32 +29,37 @@ int quarnel_frame(void);
 
 // A key pressed on the canvas, as a DOM KeyboardEvent.key value, with the program's effect:
 // "ArrowLeft" "ArrowRight" "ArrowUp" "ArrowDown" "PageUp" "PageDown" "+" "-" "u" "d" "l" "r"
-// (upper case as lower, as the program reads keys without modifiers) move and turn the camera
-// with the program's steps (the other way, and "+" "-" ten times as far, in the orthographic
-// sequences); " " toggles the scene's own pause (the step clock and the camera glide stop, the
-// charges go on); "c" toggles the captions flag of quarnel_status_json; "n" "b" "Home" are
-// quarnel_next_step, quarnel_previous_step and quarnel_restart. Any other key does nothing (the
-// page itself handles F1, full screen, and F2, the picture download). Returns 1 when the key did
-// something.
+// (upper case as lower, as the program reads keys without modifiers; "+" however it was typed)
+// move and turn the camera with the program's steps (the other way, and "+" "-" ten times as far,
+// in the orthographic sequences) and print its line; " " toggles the scene's own pause (the step
+// clock and the camera glide stop, the charges go on) and prints "Paused" or "Playing"; "c"
+// toggles the captions flag of quarnel_status_json; "n" "b" "Home" jump as quarnel_next_step,
+// quarnel_previous_step and quarnel_restart and print the state line there. Any other key does
+// nothing (the page itself handles F1, full screen, and F2, the picture download). Returns 1 when
+// the key did something.
 int quarnel_key(const char* key);
 
-// A drag of the pointer by (dx, dy) canvas pixels, right and down positive: turns the camera
-// (quarnel_turn) or moves it sideways (quarnel_move, a two-finger drag). The wheel or a pinch:
-// `steps` notches, positive nearer (the "+" key's way), fractions allowed.
+// A drag of the pointer by (dx, dy) drawing-buffer pixels, right and down positive, scaled as the
+// desktop's mouse is (a drag across the whole width is 720 key presses): quarnel_turn turns the
+// camera as the right and down arrows do (the desktop's left button), quarnel_move moves it as r
+// and d do (its right button; a two-finger drag). The wheel or a pinch: `steps` notches, each 10
+// presses of "+" (positive, nearer) or "-", fractions allowed. Each prints the camera's line.
 void quarnel_turn(float dx, float dy);
 void quarnel_move(float dx, float dy);
 void quarnel_zoom(float steps);
 
-// Jumps, reached by running the sequence again from its start with drawing off; the frame jumped
-// to is drawn at once, so the picture and the state equal those of the run played through.
+// Jumps, as the program's N, B and Home keys jump (sequences/jump.h): the sequence run again from
+// its start with drawing off, the scene's pause kept, camera moves given up; the frame jumped to is
+// drawn at once, so the picture and the state equal those of the run played through.
 // quarnel_jump_to_step: to the first frame of step `step`. quarnel_next_step: to the next step's
-// first frame. quarnel_previous_step: to this step's first frame, or the step before's when the
-// current one began less than two seconds (60 frames) ago. Each returns the frame landed on, or -1
-// (nothing changed) when there is no such step.
+// first frame; on the last step, to the sequence's end (done, nothing drawn). quarnel_previous_step:
+// to this step's first frame, or the step before's when the current one began less than two
+// seconds (60 unpaused frames) ago. Each returns the frame landed on, or -1 (nothing changed) when
+// there is no such step.
 int quarnel_jump_to_step(int step);
 int quarnel_next_step(void);
 int quarnel_previous_step(void);
-// The sequence started again from its set-up (as quarnel_start, the hold kept).
+// The sequence started again from its set-up, its first frame drawn (the hold and the pause kept).
 void quarnel_restart(void);
 
 // Holds the frame (1) or lets it advance again (0): the page's play/pause.
@@ -76,6 +81,9 @@ const char* quarnel_timeline_json(const char* language);
 // The scene's state line exactly as quarnel-sim --state-at prints it for the current frame,
 // without its line end ("state {...}").
 const char* quarnel_state_line(void);
+
+// For the figures of the benchmark: the WebGL calls the last frame drawn made (0 without WebGL).
+int quarnel_webgl_calls(void);
 
 #ifdef __cplusplus
 }

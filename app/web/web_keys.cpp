@@ -1,6 +1,7 @@
 // The camera's keys and the pointer in the browser, with the program's steps and directions.
 #include "app/web/web_keys.h"
 
+#include "app/keyboard.h" // Required for: the desktop mouse's scale, dragPressesAcross and wheelPresses
 #include "scene/scene.h"
 
 #include <cstdio>  // Required for: printf
@@ -51,10 +52,11 @@ void printCamera() {
            double(s.rotZ));
 }
 
-// `amount` of the step of the key named, added in one single-precision sum.
-void moveBy(const char* key, float amount) {
+// `presses` of the key named, added in one single-precision sum, as the desktop's mouse adds them.
+void moveBy(const char* key, float presses) {
     const CameraKey* cameraKey = findKey(key);
-    scene.*cameraKey->value += stepOf(*cameraKey) * amount;
+    const float step = stepOf(*cameraKey);
+    scene.*cameraKey->value += presses == 1 ? step : step * presses;
 }
 
 } // namespace
@@ -69,16 +71,21 @@ bool moveCameraByKey(const char* key) {
     return true;
 }
 
-void turnCameraByDrag(float dx, float dy) {
-    moveBy("ArrowRight", dx);
-    moveBy("ArrowDown", dy);
+void turnCameraByDrag(float dx, float dy, int width) {
+    const float perPixel = dragPressesAcross / float(width > 0 ? width : 1);
+    moveBy("ArrowRight", dx * perPixel);
+    moveBy("ArrowDown", dy * perPixel);
+    printCamera();
 }
 
-void moveCameraByDrag(float dx, float dy) {
-    moveBy("r", dx);
-    moveBy("d", dy);
+void moveCameraByDrag(float dx, float dy, int width) {
+    const float perPixel = dragPressesAcross / float(width > 0 ? width : 1);
+    moveBy("r", dx * perPixel);
+    moveBy("d", dy * perPixel);
+    printCamera();
 }
 
-void zoomCamera(float steps) {
-    moveBy("+", steps);
+void zoomCamera(float notches) {
+    moveBy("+", notches * wheelPresses);
+    printCamera();
 }

@@ -6,9 +6,10 @@
 // with its step, and prints the program's line of the six camera values. False for other keys.
 bool moveCameraByKey(const char* key);
 
-// A drag of (dx, dy) pixels, right and down positive: a turn of the arrow keys' step per pixel
-// (right as the right arrow, down as the down arrow), or a move of the l r u d keys' step per pixel
-// (right as r, down as d). The wheel: the plus key's step per notch, positive nearer.
-void turnCameraByDrag(float dx, float dy);
-void moveCameraByDrag(float dx, float dy);
-void zoomCamera(float steps);
+// As the desktop's mouse (app/keyboard.h): a drag of (dx, dy) pixels over a canvas `width` pixels
+// wide, right and down positive, is worth dragPressesAcross key presses across the whole width: a
+// turn as the right and down arrows turn, or a move as r and d move. A wheel notch is wheelPresses
+// presses of plus (positive) or minus. Each prints the camera's line, as the keys do.
+void turnCameraByDrag(float dx, float dy, int width);
+void moveCameraByDrag(float dx, float dy, int width);
+void zoomCamera(float notches);

@@ -218,32 +218,38 @@ EMSCRIPTEN_KEEPALIVE int quarnel_key(const char* key) {
     const std::string name = key;
     if (name == " " || name == "Spacebar") {
         scene.animationPause = scene.animationPause == 0 ? 1 : 0;
+        printf("%s\n", scene.animationPause != 0 ? "Paused" : "Playing");
         return 1;
     }
     if (name == "c" || name == "C") {
         toggleLiveCaptions();
         return 1;
     }
+    // The jump keys, and after each, as on the desktop, the state line of the frame jumped to.
+    int landed = -2;
     if (name == "n" || name == "N") {
-        return quarnel_next_step() >= 0 ? 1 : 0;
+        landed = quarnel_next_step();
+    } else if (name == "b" || name == "B") {
+        landed = quarnel_previous_step();
+    } else if (name == "Home") {
+        landed = jumpAndDraw(JumpKind::restart);
     }
-    if (name == "b" || name == "B") {
-        return quarnel_previous_step() >= 0 ? 1 : 0;
+    if (landed >= 0) {
+        printf("%s\n", quarnel_state_line());
     }
-    if (name == "Home") {
-        quarnel_restart();
-        return 1;
+    if (landed != -2) {
+        return landed >= 0 ? 1 : 0;
     }
     return 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void quarnel_turn(float dx, float dy) {
-    turnCameraByDrag(dx, dy);
+    turnCameraByDrag(dx, dy, run.width);
     run.redrawWanted = true;
 }
 
 EMSCRIPTEN_KEEPALIVE void quarnel_move(float dx, float dy) {
-    moveCameraByDrag(dx, dy);
+    moveCameraByDrag(dx, dy, run.width);
     run.redrawWanted = true;
 }
 
@@ -361,6 +367,10 @@ EMSCRIPTEN_KEEPALIVE const char* quarnel_state_line(void) {
         text.pop_back();
     }
     return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int quarnel_webgl_calls(void) {
+    return webgl ? int(webgl->callsLastFrame()) : 0;
 }
 
 } // extern "C"

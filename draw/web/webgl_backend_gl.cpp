@@ -1,18 +1,26 @@
-// The WebGL2 back end. The model-view matrix is kept here with the GL's own arithmetic, every shape
-// is tessellated as the cached path tessellates it and placed through its clip view, and the
-// frame's triangles go to WebGL in a few calls: one for each run of shapes drawn in one light
-// state. The vertex shader computes the fixed-function lighting the program's GL state asks for.
+// The WebGL2 back end: a second short executor of the cached path's frame plan (frame_plan.h).
+// The seam's calls go to the plan; the parts it hands out are drawn from the kept meshes in WebGL
+// buffers or from the frame's stream, one call
+// for each run, under shaders that compute the fixed-function lighting the program's GL state asks
+// for. WebGL draws triangles, lines and fans only: the strips and quadrilaterals of shapes cut by
+// the view's sides are cut into triangles here as the GL cuts them. Shapes the plan cannot place
+// are tessellated and drawn here under the projection itself. The kept layer stays off: the
+// browser composites the canvas from its own copy, and a copy of depth between WebGL's default
+// framebuffer and another one is not allowed for every depth format.
 #include "draw/web/webgl_backend.h"
 
 #include "draw/cached/clip_view.h"
+#include "draw/cached/frame_plan.h"
 #include "draw/cached/gl_matrix.h"
 #include "draw/cached/glu_shapes.h"
 #include "draw/cached/shape_key.h"
 #include "draw/web/gl_projection.h"
 
 #include <GLES3/gl3.h> // Required for: WebGL2, as Emscripten offers it
+#include <algorithm>   // Required for: max
 #include <cstddef>     // Required for: offsetof
 #include <cstdint>     // Required for: uint32_t
+#include <vector>      // Required for: the indices cut into triangles
 
 namespace {
 
@@ -85,42 +93,108 @@ void main() {
 }
 )";
 
-// Indices gathered at most before they go to WebGL: the memory stays small, a frame of many
-// shapes takes a few more calls.
-constexpr size_t batchIndexLimit = size_t(1) << 20;
+// A run to draw: from which vertices, with which indices, where.
+enum class Source { stream, kept };
 
-// The lights a new context has on: light 1 (see setFixedGlState).
-constexpr unsigned fixedLights = 1u << 1;
+// The kept meshes in WebGL memory: one vertex and one index buffer, filled from the front and grown
+// inside GL memory. The desktop's buffers (gl_buffers.h) make a larger buffer through the copy
+// target; WebGL fixes a buffer's use at its first binding and refuses an index buffer made that
+// way, so each buffer here is first bound to its own target.
+struct KeptBuffers {
+    GLuint buffer[2] = {0, 0};   // vertices, indices
+    size_t capacity[2] = {0, 0}; // bytes
+    size_t fill[2] = {0, 0};     // vertices, indices
+    static constexpr GLenum target[2] = {GL_ARRAY_BUFFER, GL_ELEMENT_ARRAY_BUFFER};
+    static constexpr size_t size[2] = {sizeof(MeshVertex), sizeof(uint32_t)};
+
+    // Room for `more` bytes more in buffer `which`; false when WebGL runs out of memory.
+    bool reserve(int which, size_t more) {
+        const size_t used = fill[which] * size[which];
+        if (used + more <= capacity[which]) {
+            return true;
+        }
+        const size_t grown = std::max(std::max(capacity[which] * 2, used + more + more / 8), size_t(1) << 20);
+        GLuint larger = 0;
+        glGenBuffers(1, &larger);
+        glBindBuffer(target[which], larger);
+        glBufferData(target[which], GLsizeiptr(grown), nullptr, GL_STATIC_DRAW);
+        if (glGetError() == GL_OUT_OF_MEMORY) {
+            glDeleteBuffers(1, &larger);
+            return false;
+        }
+        if (used > 0) {
+            glBindBuffer(GL_COPY_READ_BUFFER, buffer[which]);
+            glBindBuffer(GL_COPY_WRITE_BUFFER, larger);
+            glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0, GLsizeiptr(used));
+            glBindBuffer(GL_COPY_READ_BUFFER, 0);
+            glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+        }
+        if (buffer[which] != 0) {
+            glDeleteBuffers(1, &buffer[which]);
+        }
+        buffer[which] = larger;
+        capacity[which] = grown;
+        return true;
+    }
+
+    // Appends the mesh, its indices moved to its vertices' place here (the mesh is changed).
+    bool upload(Mesh& mesh) {
+        for (uint32_t& index : mesh.indices) {
+            index += uint32_t(fill[0]);
+        }
+        const size_t bytes[2] = {mesh.vertices.size() * size[0], mesh.indices.size() * size[1]};
+        const void* data[2] = {mesh.vertices.data(), mesh.indices.data()};
+        for (int which = 0; which < 2; which++) {
+            if (!reserve(which, bytes[which])) {
+                return false;
+            }
+            glBindBuffer(target[which], buffer[which]);
+            glBufferSubData(target[which], GLintptr(fill[which] * size[which]), GLsizeiptr(bytes[which]),
+                            data[which]);
+        }
+        fill[0] += mesh.vertices.size();
+        fill[1] += mesh.indices.size();
+        return true;
+    }
+
+    void release() {
+        for (GLuint& name : buffer) {
+            if (name != 0) {
+                glDeleteBuffers(1, &name);
+            }
+            name = 0;
+        }
+        capacity[0] = capacity[1] = fill[0] = fill[1] = 0;
+    }
+};
 
 } // namespace
 
-struct WebglState {
+struct WebglState final : PlanExecutor {
     std::string failure;
     long calls = 0;     // WebGL calls since the frame began
     long lastCalls = 0; // those of the last whole frame
 
-    GLuint program = 0, vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
+    GLuint program = 0, vertexArray = 0;
+    GLuint streamVertices = 0, streamIndices = 0, cutIndices = 0;
     GLint clipLocation = -1, eyeLocation = -1, normalScaleLocation = -1, light1Location = -1,
           lightsLocation = -1;
 
-    // The view: viewport size, projection, and where shapes are placed under it.
+    // The view: the viewport's size and the projection, as the program's view sets them.
     unsigned width = 0, height = 0;
     GlMatrix projection = glIdentityMatrix();
-    ClipView view = plainView();
-    bool viewUsable = false;
-    bool viewSent = false; // the uniforms of the view are in the program
 
-    // The model-view matrix and the stack below it.
-    GlMatrix modelView = glIdentityMatrix();
-    std::vector<GlMatrix> stack;
+    FramePlan plan{*this};
+    KeptBuffers kept;
+    std::vector<uint32_t> keptIndexCopy; // the kept indices, for cutting kept strips and fans
 
-    // The light state asked for, and the one the gathered triangles are to be drawn in.
-    ColorRGBA color = lightWhite1;
-    unsigned lights = fixedLights;
-    ColorRGBA gatheredColor = lightWhite1;
-    unsigned gatheredLights = fixedLights;
+    // Per part: the runs' indices cut into triangles, and where each run's start and how many.
+    Mesh cutting;
+    std::vector<uint32_t> cut;
+    std::vector<size_t> cutStart, cutCount;
 
-    Mesh stream; // this frame's triangles not yet drawn
+    // A shape drawn here in its own way.
+    Mesh own;
 
     void count(long n = 1) { calls += n; }
 
@@ -163,19 +237,10 @@ struct WebglState {
         normalScaleLocation = glGetUniformLocation(program, "uNormalScale");
         light1Location = glGetUniformLocation(program, "uLight1");
         lightsLocation = glGetUniformLocation(program, "uLightsOn");
-
         glGenVertexArrays(1, &vertexArray);
-        glBindVertexArray(vertexArray);
-        glGenBuffers(1, &vertexBuffer);
-        glGenBuffers(1, &indexBuffer);
-        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+        glGenBuffers(1, &streamVertices);
+        glGenBuffers(1, &streamIndices);
+        glGenBuffers(1, &cutIndices);
         glUseProgram(program);
         // The fixed state: depth test as the program's (less or equal, cleared to 1), no blending
         // while shapes are drawn, both faces filled, black with alpha 0 behind.
@@ -186,69 +251,216 @@ struct WebglState {
         glDisable(GL_DITHER);
         glClearColor(0, 0, 0, 0);
         glClearDepthf(1.0f);
+        plan.useLayer(false);
+        plan.contextOpened();
     }
 
-    // The view's uniforms: the clip view's diagonal and model-view, or the projection itself.
-    void sendView() {
-        GlMatrix clip{};
-        GlMatrix eye = view.clipModelView;
-        if (viewUsable) {
-            for (int i = 0; i < 4; i++) {
-                clip.m[i * 5] = view.clipScale[i];
-            }
-        } else {
-            clip = projection;
-            eye = glIdentityMatrix();
+    void close() {
+        plan.contextClosing();
+        if (program != 0) {
+            glBindVertexArray(0);
+            kept.release();
+            const GLuint buffers[3] = {streamVertices, streamIndices, cutIndices};
+            glDeleteBuffers(3, buffers);
+            glDeleteVertexArrays(1, &vertexArray);
+            glDeleteProgram(program);
         }
-        glUniformMatrix4fv(clipLocation, 1, GL_FALSE, clip.m);
-        glUniformMatrix4fv(eyeLocation, 1, GL_FALSE, eye.m);
-        glUniform3fv(normalScaleLocation, 1, view.normalScale);
-        count(3);
-        viewSent = true;
     }
 
-    // Draws the gathered triangles in the light state they were gathered in.
-    void flush() {
-        if (stream.indices.empty()) {
+    // --- The seam's side ---
+
+    // True when the plan may place the shape: a usable plan that knows the projection in force.
+    bool placedByPlan() {
+        if (!plan.usable()) {
+            return false;
+        }
+        if (!plan.knowsProjection()) {
+            plan.flush();
+            plan.setProjection(projection);
+        }
+        return true;
+    }
+
+    // A shape the plan leaves out: tessellated in eye coordinates and drawn at once under the
+    // projection, in the light state asked for, after what the plan had gathered.
+    void drawOwnWay(const ShapeKey& key) {
+        plan.flush();
+        own.clear();
+        own.asSent = false;
+        tessellateShape(key, plainView(), own);
+        if (own.indices.empty()) {
             return;
         }
-        if (!viewSent) {
-            sendView();
-        }
-        const float light1[3] = {gatheredColor.r, gatheredColor.g, gatheredColor.b};
-        const float on[4] = {float(gatheredLights & 1u), float((gatheredLights >> 1) & 1u),
-                             float((gatheredLights >> 2) & 1u), float((gatheredLights >> 3) & 1u)};
-        glUniform3fv(light1Location, 1, light1);
-        glUniform4fv(lightsLocation, 1, on);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stream.vertices.size() * sizeof(MeshVertex)),
-                     stream.vertices.data(), GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(stream.indices.size() * sizeof(uint32_t)),
-                     stream.indices.data(), GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, GLsizei(stream.indices.size()), GL_UNSIGNED_INT, nullptr);
-        count(5);
-        stream.clear();
+        const ClipView plain = plainView();
+        sendView(projection, plain);
+        sendLightState(plan.color(), plan.lights());
+        glBindVertexArray(vertexArray);
+        pointAt(Source::stream);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(own.vertices.size() * sizeof(MeshVertex)),
+                     own.vertices.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIndices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(own.indices.size() * sizeof(uint32_t)),
+                     own.indices.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, GLsizei(own.indices.size()), GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(0);
+        count(6);
     }
 
-    // Tessellates a shape into the stream, drawing first what was gathered in another light
-    // state. A shape that lies wholly beyond a side of the view volume is left out.
-    void shape(const ShapeKey& key) {
-        const bool sameState = color.r == gatheredColor.r && color.g == gatheredColor.g &&
-                               color.b == gatheredColor.b && lights == gatheredLights;
-        if (!sameState || stream.indices.size() >= batchIndexLimit) {
-            flush();
-            gatheredColor = color;
-            gatheredLights = lights;
-        }
-        const size_t vertices = stream.vertices.size(), indices = stream.indices.size();
-        stream.outsideAny = 0;
-        stream.outsideAll = ~0u;
-        stream.asSent = false;
-        tessellateShape(key, view, stream);
-        if (stream.outsideAll != 0) {
-            stream.vertices.resize(vertices);
-            stream.indices.resize(indices);
-        }
+    // --- Uniforms ---
+
+    // Positions under `view`: its diagonal of powers of two and its model-view for the clip view,
+    // or the projection itself and the identity where positions are eye coordinates.
+    void sendView(const GlMatrix& clipMatrix, const ClipView& view) {
+        glUniformMatrix4fv(clipLocation, 1, GL_FALSE, clipMatrix.m);
+        glUniformMatrix4fv(eyeLocation, 1, GL_FALSE, view.clipModelView.m);
+        glUniform3fv(normalScaleLocation, 1, view.normalScale);
+        count(3);
     }
+
+    void sendLightState(const ColorRGBA& color, unsigned lights) {
+        const float light1[3] = {color.r, color.g, color.b};
+        const float on[4] = {float(lights & 1u), float((lights >> 1) & 1u), float((lights >> 2) & 1u),
+                             float((lights >> 3) & 1u)};
+        glUniform3fv(light1Location, 1, light1);
+        glUniform4fv(lightsLocation, 1, on);
+        count(2);
+    }
+
+    // The vertex attributes of the vertex array from the stream's buffer or the kept one.
+    void pointAt(Source source) {
+        glBindBuffer(GL_ARRAY_BUFFER, source == Source::stream ? streamVertices : kept.buffer[0]);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+        count(5);
+    }
+
+    // --- The plan's side ---
+
+    void drawPart(const PlanPart& part) override {
+        // The runs WebGL cannot draw as they are, cut into triangles first, into one index buffer.
+        bool streamed = false;
+        cut.clear();
+        cutStart.assign(part.runCount, 0);
+        cutCount.assign(part.runCount, 0);
+        for (size_t i = 0; i < part.runCount; i++) {
+            const PlanRun& run = part.runs[i];
+            streamed = streamed || run.streamed;
+            if (run.mode == MeshMode::triangles) {
+                continue;
+            }
+            const uint32_t* indices = run.streamed ? part.stream->indices.data() : keptIndexCopy.data();
+            cutting.clear();
+            cutting.indices.assign(indices + run.firstIndex, indices + run.firstIndex + run.indexCount);
+            cutting.pieces.push_back({run.mode, 0, run.indexCount});
+            cutIntoTriangles(cutting, 0);
+            cutStart[i] = cut.size();
+            cutCount[i] = cutting.indices.size();
+            cut.insert(cut.end(), cutting.indices.begin(), cutting.indices.end());
+        }
+
+        GlMatrix clipMatrix{};
+        for (int i = 0; i < 4; i++) {
+            clipMatrix.m[i * 5] = part.view->clipScale[i];
+        }
+        sendView(clipMatrix, *part.view);
+        glBindVertexArray(vertexArray);
+        if (streamed) {
+            glBindBuffer(GL_ARRAY_BUFFER, streamVertices);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(part.stream->vertices.size() * sizeof(MeshVertex)),
+                         part.stream->vertices.data(), GL_STREAM_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIndices);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(part.stream->indices.size() * sizeof(uint32_t)),
+                         part.stream->indices.data(), GL_STREAM_DRAW);
+            count(4);
+        }
+        if (!cut.empty()) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cutIndices);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(cut.size() * sizeof(uint32_t)), cut.data(),
+                         GL_STREAM_DRAW);
+            count(2);
+        }
+
+        uint32_t stateSent = ~0u;
+        bool sourceSet = false;
+        Source source = Source::stream;
+        GLuint indexBuffer = 0;
+        for (size_t i = 0; i < part.runCount; i++) {
+            const PlanRun& run = part.runs[i];
+            if (run.state != stateSent) {
+                const PlanLightState& state = part.states[run.state];
+                sendLightState(state.color, state.lights);
+                stateSent = run.state;
+            }
+            const Source wanted = run.streamed ? Source::stream : Source::kept;
+            if (!sourceSet || wanted != source) {
+                pointAt(wanted);
+                source = wanted;
+                sourceSet = true;
+            }
+            const bool whole = run.mode == MeshMode::triangles;
+            const GLuint indices = !whole ? cutIndices : run.streamed ? streamIndices : kept.buffer[1];
+            if (indices != indexBuffer) {
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+                indexBuffer = indices;
+                count();
+            }
+            const size_t first = whole ? run.firstIndex : cutStart[i];
+            const GLsizei drawn = GLsizei(whole ? run.indexCount : cutCount[i]);
+            glDrawElements(GL_TRIANGLES, drawn, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(first * sizeof(uint32_t)));
+            count();
+        }
+        glBindVertexArray(0);
+        count();
+    }
+
+    // The lights are uniforms given with every light state.
+    void applyLights(unsigned) override {}
+
+    size_t keptIndices() const override { return kept.fill[1]; }
+    bool reserveKept(size_t vertices, size_t indices) override {
+        glBindVertexArray(0);
+        keptIndexCopy.reserve(keptIndexCopy.size() + indices);
+        return kept.reserve(0, vertices * sizeof(MeshVertex)) && kept.reserve(1, indices * sizeof(uint32_t));
+    }
+    KeptUpload keepMesh(Mesh& mesh) override {
+        glBindVertexArray(0);
+        const size_t before = kept.fill[1];
+        if (!kept.upload(mesh)) {
+            return KeptUpload::outOfMemory;
+        }
+        // The mesh's indices now point at the kept vertices.
+        keptIndexCopy.resize(before);
+        keptIndexCopy.insert(keptIndexCopy.end(), mesh.indices.begin(), mesh.indices.end());
+        return KeptUpload::done;
+    }
+    void dropKept() override {
+        glBindVertexArray(0);
+        kept.release();
+        keptIndexCopy.clear();
+    }
+
+    // No kept layer (see the top of this file).
+    LayerView layerView() override {
+        LayerView view{};
+        view.projection = projection;
+        view.viewport[2] = int(width);
+        view.viewport[3] = int(height);
+        return view;
+    }
+    bool prepareLayer(const LayerView&) override { return false; }
+    bool copyIntoLayer(const LayerView&) override { return false; }
+    bool copyFromLayer(const LayerView&) override { return false; }
+    void clearFrame() override {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        count();
+    }
+    void layerFailed() override {}
+    void keepingFailed(const char*, const ColorRGBA&) override {}
 };
 
 WebglBackend::WebglBackend() : state(new WebglState()) {
@@ -256,12 +468,7 @@ WebglBackend::WebglBackend() : state(new WebglState()) {
 }
 
 WebglBackend::~WebglBackend() {
-    if (state->program != 0) {
-        glDeleteBuffers(1, &state->vertexBuffer);
-        glDeleteBuffers(1, &state->indexBuffer);
-        glDeleteVertexArrays(1, &state->vertexArray);
-        glDeleteProgram(state->program);
-    }
+    state->close();
 }
 
 bool WebglBackend::ready() const {
@@ -278,92 +485,91 @@ long WebglBackend::callsLastFrame() const {
 
 void WebglBackend::beginFrame() {
     WebglState& s = *state;
-    s.stream.clear();
+    s.plan.beginFrame();
     s.calls = 0;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     s.count();
-    s.modelView = glIdentityMatrix();
 }
 
 void WebglBackend::frameDrawingState() {
-    // Depth test on and blending off for the whole frame (set once with the program).
+    // Depth test on and blending off hold for the whole frame (set once with the program).
+    state->plan.frameDrawingState();
 }
 
 void WebglBackend::endFrame() {
     WebglState& s = *state;
-    s.flush();
-    s.modelView = glIdentityMatrix();
+    s.plan.finishDrawing();
+    s.plan.endFrame();
     s.lastCalls = s.calls;
 }
 
 void WebglBackend::loadIdentity() {
-    state->modelView = glIdentityMatrix();
+    state->plan.loadIdentity();
 }
 
 void WebglBackend::translate(float x, float y, float z) {
-    glTranslateMatrix(state->modelView, x, y, z);
+    state->plan.translate(x, y, z);
 }
 
 void WebglBackend::rotate(float angleDegrees, float x, float y, float z) {
-    glRotateMatrix(state->modelView, angleDegrees, x, y, z);
+    state->plan.rotate(angleDegrees, x, y, z);
 }
 
 void WebglBackend::pushMatrix() {
-    state->stack.push_back(state->modelView);
+    state->plan.pushMatrix();
 }
 
 void WebglBackend::popMatrix() {
-    // As the GL, a pop of an empty stack changes nothing.
-    if (!state->stack.empty()) {
-        state->modelView = state->stack.back();
-        state->stack.pop_back();
-    }
+    state->plan.popMatrix();
 }
 
 void WebglBackend::lightColor(const ColorRGBA& color) {
-    state->color = color;
+    state->plan.lightColor(color);
 }
 
 void WebglBackend::enableLight(int light) {
     if (light >= 0 && light < 4) {
-        state->lights |= 1u << light;
+        state->plan.enableLight(light);
     }
 }
 
 void WebglBackend::disableLight(int light) {
     if (light >= 0 && light < 4) {
-        state->lights &= ~(1u << light);
+        state->plan.disableLight(light);
     }
 }
 
 void WebglBackend::sphere(float x, float y, float z, double sphereRadius, int slices, int stacks) {
-    state->shape(ShapeKey::ofSphere(SphereCall{x, y, z, sphereRadius, slices, stacks}, state->modelView));
+    WebglState& s = *state;
+    const SphereCall call{x, y, z, sphereRadius, slices, stacks};
+    if (!s.placedByPlan() || !s.plan.sphere(call)) {
+        s.drawOwnWay(ShapeKey::ofSphere(call, s.plan.modelView()));
+    }
 }
 
 void WebglBackend::cylinder(float x1, float y1, float z1, float x2, float y2, float z2, float baseRadius,
                             float topRadius, int slices, int caps) {
-    state->shape(ShapeKey::ofCylinder(
-        CylinderCall{x1, y1, z1, x2, y2, z2, baseRadius, topRadius, slices, caps}, state->modelView));
+    WebglState& s = *state;
+    const CylinderCall call{x1, y1, z1, x2, y2, z2, baseRadius, topRadius, slices, caps};
+    if (!s.placedByPlan() || !s.plan.cylinder(call)) {
+        s.drawOwnWay(ShapeKey::ofCylinder(call, s.plan.modelView()));
+    }
 }
 
 void WebglBackend::resize(unsigned width, unsigned height, int ortho) {
     WebglState& s = *state;
-    s.flush();
+    s.plan.finishFrame();
     s.width = width;
     s.height = height == 0 ? 1 : height;
     glViewport(0, 0, GLsizei(width), GLsizei(s.height));
     s.count();
     s.projection = glViewProjection(width, height, ortho);
-    s.viewUsable = makeClipView(s.projection, s.view);
-    if (!s.viewUsable) {
-        s.view = plainView();
-    }
-    s.view.projection = s.viewUsable ? s.projection : glIdentityMatrix();
-    s.viewSent = false;
+    s.plan.projectionChanged();
 }
 
 bool WebglBackend::readPixels(int& width, int& height, std::vector<unsigned char>& rgb) {
     WebglState& s = *state;
+    s.plan.finishFrame();
     width = int(s.width);
     height = int(s.height);
     if (width <= 0 || height <= 0) {

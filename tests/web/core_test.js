@@ -119,6 +119,8 @@ require(webScript)({print: () => {}, printErr: (text) => console.log(text)}).the
         }
         module._quarnel_set_paused(1);
         const held = stateLine();
+        // 720 presses across the width, as the desktop's mouse: 10 pixels of 720, 10 presses.
+        module._quarnel_resize(720, 405);
         module._quarnel_turn(10, 0);
         module._quarnel_frame();
         module._quarnel_frame();
@@ -150,6 +152,12 @@ require(webScript)({print: () => {}, printErr: (text) => console.log(text)}).the
         }
         assert.strictEqual(key('x'), 0);
         assert.strictEqual(key('F5'), 0);
+        module._quarnel_start(8);
+        const before = JSON.parse(stateLine().slice(6)).translateZ;
+        module._quarnel_zoom(1);
+        assert.strictEqual(Math.fround(JSON.parse(stateLine().slice(6)).translateZ),
+                           Math.fround(Math.fround(before) + Math.fround(Math.fround(0.05) * 10)),
+                           'a wheel notch is ten presses of plus');
         const captions = status().captions;
         key('c');
         assert.strictEqual(status().captions, 1 - captions);

@@ -137,6 +137,30 @@ std::vector<Box> boxesIn(const std::vector<unsigned char>& bytes, size_t begin, 
     return boxes;
 }
 
+// The movie box of an MP4 file and where it starts: the top-level boxes are stepped over by their
+// sizes, and only the movie box is read. False when the file has none.
+bool readMovieBox(FILE* file, off_t& at, std::vector<unsigned char>& bytes) {
+    for (at = 0;;) {
+        unsigned char header[16];
+        if (fseeko(file, at, SEEK_SET) != 0 || fread(header, 1, 8, file) != 8) {
+            return false;
+        }
+        unsigned long long size = bigEndian(header, 4);
+        if (size == 1 && fread(header + 8, 1, 8, file) == 8) {
+            size = bigEndian(header + 8, 8);
+        }
+        if (size < 8) {
+            return false;
+        }
+        if (memcmp(header + 4, "moov", 4) != 0) {
+            at += off_t(size);
+            continue;
+        }
+        bytes.assign(static_cast<size_t>(size), 0);
+        return fseeko(file, at, SEEK_SET) == 0 && fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    }
+}
+
 // ffmpeg's MP4 writer marks the first track of every kind enabled, which players and ffprobe
 // take for "shown by default", even when the stream was given no default disposition. The
 // subtitle tracks' enabled flag (in tkhd) is cleared here, in place, so that captions stay off
@@ -147,28 +171,10 @@ bool disableSubtitleTracks(const std::string& path, std::string& error) {
         error = "cannot open " + path + ": " + strerror(errno);
         return false;
     }
-    // The top-level boxes are stepped over by their sizes; only the movie box is read.
     bool written = true;
-    for (off_t at = 0;;) {
-        unsigned char header[16];
-        if (fseeko(file, at, SEEK_SET) != 0 || fread(header, 1, 8, file) != 8) {
-            break;
-        }
-        unsigned long long size = bigEndian(header, 4);
-        if (size == 1 && fread(header + 8, 1, 8, file) == 8) {
-            size = bigEndian(header + 8, 8);
-        }
-        if (size < 8) {
-            break;
-        }
-        if (memcmp(header + 4, "moov", 4) != 0) {
-            at += off_t(size);
-            continue;
-        }
-        std::vector<unsigned char> bytes(static_cast<size_t>(size));
-        if (fseeko(file, at, SEEK_SET) != 0 || fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-            break;
-        }
+    off_t at = 0;
+    std::vector<unsigned char> bytes;
+    if (readMovieBox(file, at, bytes)) {
         const Box movie = boxesIn(bytes, 0, bytes.size()).front();
         for (const Box& track : boxesIn(bytes, movie.body, movie.end)) {
             if (track.type != "trak") {
@@ -195,7 +201,6 @@ bool disableSubtitleTracks(const std::string& path, std::string& error) {
                           fwrite(&cleared, 1, 1, file) == 1;
             }
         }
-        break;
     }
     if (fclose(file) != 0 || !written) {
         error = "cannot write " + path + ": " + strerror(errno);
@@ -216,26 +221,9 @@ bool freeChapterTracks(const std::string& path, std::string& error) {
         return false;
     }
     bool written = true;
-    for (off_t at = 0;;) {
-        unsigned char header[16];
-        if (fseeko(file, at, SEEK_SET) != 0 || fread(header, 1, 8, file) != 8) {
-            break;
-        }
-        unsigned long long size = bigEndian(header, 4);
-        if (size == 1 && fread(header + 8, 1, 8, file) == 8) {
-            size = bigEndian(header + 8, 8);
-        }
-        if (size < 8) {
-            break;
-        }
-        if (memcmp(header + 4, "moov", 4) != 0) {
-            at += off_t(size);
-            continue;
-        }
-        std::vector<unsigned char> bytes(static_cast<size_t>(size));
-        if (fseeko(file, at, SEEK_SET) != 0 || fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-            break;
-        }
+    off_t at = 0;
+    std::vector<unsigned char> bytes;
+    if (readMovieBox(file, at, bytes)) {
         const Box movie = boxesIn(bytes, 0, bytes.size()).front();
         // The tracks that the chapter references name, and the boxes to free.
         std::vector<unsigned long long> chapterTracks;
@@ -274,7 +262,6 @@ bool freeChapterTracks(const std::string& path, std::string& error) {
             written = written && fseeko(file, at + off_t(box) + 4, SEEK_SET) == 0 &&
                       fwrite("free", 1, 4, file) == 4;
         }
-        break;
     }
     if (fclose(file) != 0 || !written) {
         error = "cannot write " + path + ": " + strerror(errno);

@@ -524,12 +524,14 @@ JoinOutcome joinVideoParts(const std::string& out, const std::vector<std::string
     // The captions files beside the video: NAME.vtt in the asked-for language and NAME.LANG.vtt
     // for each, written whole under temporary names first; renamed after the video, so that a
     // .vtt is never newer than the video it belongs to. Older ones of a video that now has no
-    // captions, or no longer a language, go.
+    // captions, or no longer a language, go. A shard's part has NAME.vtt alone: the recipe over
+    // hosts brings back the video and that one file, and the join writes every language anew.
+    const bool shardPart = joined.first != joined.rangeFirst || joined.last != joined.rangeLast;
     std::vector<std::pair<std::string, std::string>> captionFiles; // temporary, final
     if (captioned) {
         captionFiles.push_back({"", captionsOut});
-        for (const LanguageCaptions& track : tracks) {
-            captionFiles.push_back({"", languageCaptionFileName(out, track.language)});
+        for (size_t i = 0; !shardPart && i < tracks.size(); i++) {
+            captionFiles.push_back({"", languageCaptionFileName(out, tracks[i].language)});
         }
     }
     auto removeCaptionTemporaries = [&captionFiles]() {

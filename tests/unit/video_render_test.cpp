@@ -77,13 +77,14 @@ TEST_F(VideoRender, TheParallelRecipeGivesEveryFrameOfTheSequenceOnce) {
               status);
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(out, "quarnel-render: joined 3 parts into " + folder + "/quarnel-8.mp4\n");
-    // Each video with its captions beside it, one file a shipped language and the first's again.
+    // Each video with its captions beside it; the whole video one file a shipped language too,
+    // the parts their recorded language's alone, which is all the recipe over hosts brings back.
     std::vector<std::string> expected;
     for (const std::string video : {"part_1", "part_2", "part_3", "quarnel-8"}) {
         expected.insert(expected.end(), {video + ".mp4", video + ".vtt"});
-        for (const std::string& language : wordsLanguages()) {
-            expected.push_back(video + "." + language + ".vtt");
-        }
+    }
+    for (const std::string& language : wordsLanguages()) {
+        expected.push_back("quarnel-8." + language + ".vtt");
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(files(), expected);

@@ -4,9 +4,10 @@
 // for each run, under shaders that compute the fixed-function lighting the program's GL state asks
 // for. WebGL draws triangles, lines and fans only: the strips and quadrilaterals of shapes cut by
 // the view's sides are cut into triangles here as the GL cuts them. Shapes the plan cannot place
-// are tessellated and drawn here under the projection itself. The kept layer stays off: the
-// browser composites the canvas from its own copy, and a copy of depth between WebGL's default
-// framebuffer and another one is not allowed for every depth format.
+// are tessellated and drawn here under the projection itself. A frame is drawn into a framebuffer
+// of our own (colour and 24-bit depth) and its colour copied onto the canvas at its end: WebGL
+// copies depth only between framebuffers of one depth format, and the kept layer's copies of
+// colour and depth go between two of ours.
 #include "draw/web/webgl_backend.h"
 
 #include "draw/cached/clip_view.h"
@@ -168,6 +169,56 @@ struct KeptBuffers {
     }
 };
 
+// A framebuffer of our own: colour (RGBA8) and depth (24 bits) renderbuffers of one size.
+struct OwnFramebuffer {
+    GLuint framebuffer = 0, colour = 0, depth = 0;
+    int width = 0, height = 0;
+
+    // Made, or made again at another size; false when WebGL cannot make it complete.
+    bool prepare(int wanted, int high) {
+        if (framebuffer != 0 && width == wanted && height == high) {
+            return true;
+        }
+        release();
+        glGenFramebuffers(1, &framebuffer);
+        glGenRenderbuffers(1, &colour);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, wanted, high);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, wanted, high);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        width = wanted;
+        height = high;
+        if (!complete) {
+            release();
+        }
+        return complete;
+    }
+
+    void release() {
+        if (framebuffer != 0) {
+            glDeleteFramebuffers(1, &framebuffer);
+            glDeleteRenderbuffers(1, &colour);
+            glDeleteRenderbuffers(1, &depth);
+        }
+        framebuffer = colour = depth = 0;
+        width = height = 0;
+    }
+};
+
+// Copies colour and depth, or colour alone, between two framebuffers of one size.
+void copyFramebuffer(GLuint from, GLuint to, int width, int height, bool depth) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height,
+                      GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT : 0), GL_NEAREST);
+}
+
 } // namespace
 
 struct WebglState final : PlanExecutor {
@@ -185,6 +236,9 @@ struct WebglState final : PlanExecutor {
     GlMatrix projection = glIdentityMatrix();
 
     FramePlan plan{*this};
+    OwnFramebuffer scene; // what a frame is drawn into
+    OwnFramebuffer layer; // the kept layer: a copy of a frame's still part
+    bool sceneReady = false;
     KeptBuffers kept;
     std::vector<uint32_t> keptIndexCopy; // the kept indices, for cutting kept strips and fans
 
@@ -251,12 +305,13 @@ struct WebglState final : PlanExecutor {
         glDisable(GL_DITHER);
         glClearColor(0, 0, 0, 0);
         glClearDepthf(1.0f);
-        plan.useLayer(false);
         plan.contextOpened();
     }
 
     void close() {
         plan.contextClosing();
+        scene.release();
+        layer.release();
         if (program != 0) {
             glBindVertexArray(0);
             kept.release();
@@ -444,7 +499,7 @@ struct WebglState final : PlanExecutor {
         keptIndexCopy.clear();
     }
 
-    // No kept layer (see the top of this file).
+    // The kept layer: a framebuffer of our own beside the one the frame is drawn into.
     LayerView layerView() override {
         LayerView view{};
         view.projection = projection;
@@ -452,14 +507,35 @@ struct WebglState final : PlanExecutor {
         view.viewport[3] = int(height);
         return view;
     }
-    bool prepareLayer(const LayerView&) override { return false; }
-    bool copyIntoLayer(const LayerView&) override { return false; }
-    bool copyFromLayer(const LayerView&) override { return false; }
+    bool prepareLayer(const LayerView& view) override {
+        const bool made = layer.prepare(view.viewport[2], view.viewport[3]);
+        bindScene();
+        return made;
+    }
+    bool copyIntoLayer(const LayerView& view) override { return copyLayer(view, true); }
+    bool copyFromLayer(const LayerView& view) override { return copyLayer(view, false); }
+    bool copyLayer(const LayerView& view, bool intoLayer) {
+        if (!sceneReady || layer.framebuffer == 0) {
+            return false;
+        }
+        const GLuint from = intoLayer ? scene.framebuffer : layer.framebuffer;
+        const GLuint to = intoLayer ? layer.framebuffer : scene.framebuffer;
+        copyFramebuffer(from, to, view.viewport[2], view.viewport[3], true);
+        bindScene();
+        count(4);
+        return glGetError() == GL_NO_ERROR;
+    }
     void clearFrame() override {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         count();
     }
-    void layerFailed() override {}
+    void layerFailed() override { layer.release(); }
+
+    // The frame's own framebuffer, for drawing and reading; the canvas's where none could be made.
+    void bindScene() {
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneReady ? scene.framebuffer : 0);
+        count();
+    }
     void keepingFailed(const char*, const ColorRGBA&) override {}
 };
 
@@ -487,6 +563,7 @@ void WebglBackend::beginFrame() {
     WebglState& s = *state;
     s.plan.beginFrame();
     s.calls = 0;
+    s.bindScene();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     s.count();
 }
@@ -500,6 +577,12 @@ void WebglBackend::endFrame() {
     WebglState& s = *state;
     s.plan.finishDrawing();
     s.plan.endFrame();
+    // The frame onto the canvas, which stays bound: what the page reads is the picture.
+    if (s.sceneReady) {
+        copyFramebuffer(s.scene.framebuffer, 0, int(s.width), int(s.height), false);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        s.count(4);
+    }
     s.lastCalls = s.calls;
 }
 
@@ -563,6 +646,8 @@ void WebglBackend::resize(unsigned width, unsigned height, int ortho) {
     s.height = height == 0 ? 1 : height;
     glViewport(0, 0, GLsizei(width), GLsizei(s.height));
     s.count();
+    s.sceneReady = s.scene.prepare(int(width), int(s.height));
+    s.bindScene();
     s.projection = glViewProjection(width, height, ortho);
     s.plan.projectionChanged();
 }

@@ -2,6 +2,8 @@
 // operation rounded on its own (the model-view matrix it keeps is the GL's to the last bit).
 #include "draw/cached/frame_plan.h"
 
+#include "draw/cached/view_bounds.h"
+
 #include <algorithm> // Required for: max
 #include <cstring>   // Required for: memcmp
 #include <utility>   // Required for: move, pair
@@ -232,7 +234,12 @@ void FramePlan::drawShape(const ShapeKey& key) {
         }
         count = kept->indexCount;
         frameCounts.cachedShapes++;
-    } else if (!policy.unseen(key)) {
+    } else if (policy.unseen(key)) {
+        // Found beyond the view before: nothing to draw.
+    } else if (beyondTheView(key, clipView.projection)) {
+        // Wholly beyond a side by its bounding sphere: not even tessellated.
+        policy.noteUnseen(key);
+    } else {
         const uint32_t first = uint32_t(stream.indices.size());
         const size_t verticesBefore = stream.vertices.size();
         const size_t piecesBefore = stream.pieces.size();

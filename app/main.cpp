@@ -63,7 +63,9 @@ int parseInteger(const char* text) {
 // where it stands.
 void drawFrame() {
     if (liveCaptionsShown()) {
-        setLiveCaptionStatus(playbackSteps(livePlayback), livePlayback.stepFrames / liveFramesPerSecond);
+        const int steps = playbackSteps(livePlayback);
+        setLiveCaptionRun(livePlayback.sequence, livePlayback.timeline, liveFramesPerSecond);
+        setLiveCaptionStatus(steps, livePlayback.stepFrames);
     }
     drawGLScene();
     framePlayed(livePlayback);

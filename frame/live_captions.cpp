@@ -11,6 +11,8 @@
 #include "text/catalogue.h"
 #include "text/words.h"
 
+#include <algorithm> // Required for: min
+
 namespace {
 
 struct LiveCaptions {
@@ -22,14 +24,32 @@ struct LiveCaptions {
     // The box in use, and what it was made for.
     CaptionPicture picture;
     std::vector<std::string> lines;
+    CaptionPicture statusPicture;
+    std::string status;
     bool atTop = false;
     unsigned width = 0, height = 0;
-    // Where the run stands, from its caller.
+    // The run, from its caller: its steps, their cues at its frame rate, and where it stands.
+    int sequence = -1;
+    std::vector<TimelineStep> timeline;
+    std::vector<CaptionCue> cues;
+    int framesPerSecond = 30;
     int steps = 0;
-    long stepSeconds = 0;
+    long stepFrames = 0;
 };
 
 LiveCaptions live;
+
+// The lines of the cue a video shows `stepFrames` frames into the current step; none without a
+// timeline for the step.
+std::vector<std::string> cueLinesNow(int step, long stepFrames) {
+    for (const TimelineStep& entry : live.timeline) {
+        if (entry.step == step) {
+            const CaptionCue* cue = cueAt(live.cues, std::min(entry.first + stepFrames, entry.last));
+            return cue != nullptr ? cue->lines : std::vector<std::string>();
+        }
+    }
+    return {};
+}
 
 } // namespace
 
@@ -51,9 +71,20 @@ void setLiveCaptionsLanguage(const std::string& language) {
     live.language = language;
 }
 
-void setLiveCaptionStatus(int steps, long stepSeconds) {
+void setLiveCaptionRun(int sequence, const std::vector<TimelineStep>& timeline, int framesPerSecond) {
+    if (sequence == live.sequence && timeline.size() == live.timeline.size() &&
+        framesPerSecond == live.framesPerSecond) {
+        return;
+    }
+    live.sequence = sequence;
+    live.timeline = timeline;
+    live.framesPerSecond = framesPerSecond > 0 ? framesPerSecond : 30;
+    live.cues = captionCues(timeline, live.words, sequence, live.framesPerSecond);
+}
+
+void setLiveCaptionStatus(int steps, long stepFrames) {
     live.steps = steps;
-    live.stepSeconds = stepSeconds;
+    live.stepFrames = stepFrames;
 }
 
 bool liveCaptionsShown() {
@@ -68,35 +99,48 @@ void drawLiveCaption() {
     unsigned width = 0, height = 0;
     lastSceneSize(width, height);
     const Scene& s = scene;
-    // The step's title above its caption, broken as a cue's lines are, and where the run stands.
+    // The step's title above the piece of its caption that a video shows at this point of the
+    // step: two lines at most, so that the box hides little.
     std::vector<std::string> lines;
     const StepWords* stepText = stepWords(live.words, s.animation, s.animationStep);
     if (stepText != nullptr) {
         lines.push_back(stepText->title);
-        for (const std::string& line :
-             wrappedLines(stepText->caption, cueRules(live.language).lineLength, live.language)) {
+        for (const std::string& line : cueLinesNow(s.animationStep, live.stepFrames)) {
             lines.push_back(line);
         }
-        const std::string status =
-            playbackStatus(live.words, s.animationStep, live.steps, live.stepSeconds, s.animationPause != 0);
-        if (!status.empty()) {
-            lines.push_back(status);
-        }
     }
+    // Where the run stands, in a box of its own in a corner of the other edge, where the scenes
+    // leave the picture black.
+    const std::string status =
+        stepText == nullptr ? ""
+                            : playbackStatus(live.words, s.animationStep, live.steps,
+                                             live.stepFrames / live.framesPerSecond, s.animationPause != 0);
     const bool atTop = s.captionsAtTop != 0;
-    if (lines != live.lines || atTop != live.atTop || width != live.width || height != live.height) {
+    const bool resized = width != live.width || height != live.height;
+    if (lines != live.lines || atTop != live.atTop || resized) {
         live.lines = lines;
-        live.atTop = atTop;
-        live.width = width;
-        live.height = height;
         live.picture = CaptionPicture();
         if (!lines.empty()) {
             std::string error;
             makeCaptionPicture(lines, 1, int(width), int(height), live.picture, error, atTop, live.language);
         }
     }
-    if (live.picture.width > 0 && live.picture.height > 0) {
-        g.overlay(live.picture.x, live.picture.y, live.picture.width, live.picture.height,
-                  live.picture.rgba.data());
+    if (status != live.status || atTop != live.atTop || resized) {
+        live.status = status;
+        live.statusPicture = CaptionPicture();
+        if (!status.empty()) {
+            std::string error;
+            makeCaptionPicture({status}, 0, int(width), int(height), live.statusPicture, error, !atTop,
+                               live.language);
+            live.statusPicture.x = std::max(0, int(width) - live.statusPicture.width - int(height) / 20);
+        }
+    }
+    live.atTop = atTop;
+    live.width = width;
+    live.height = height;
+    for (const CaptionPicture* picture : {&live.picture, &live.statusPicture}) {
+        if (picture->width > 0 && picture->height > 0) {
+            g.overlay(picture->x, picture->y, picture->width, picture->height, picture->rgba.data());
+        }
     }
 }

@@ -4,7 +4,10 @@
 // frame ends. Off at start, so that every picture and line stays as it was.
 #pragma once
 
+#include "frame/timeline.h" // Required for: TimelineStep
+
 #include <string> // Required for: the language
+#include <vector> // Required for: the run's steps
 
 // Switches the captions on or off and prints "Captions on" or "Captions off". The first time
 // they go on, the words file is read; a file or font that cannot be loaded is named in one more
@@ -16,9 +19,13 @@ void toggleLiveCaptions();
 // off, for a step without words, or on a back end that does not draw.
 void drawLiveCaption();
 
-// Where the run stands, for the status line: the run's number of steps and the seconds into the
-// current step. The window's event loop gives it before every frame.
-void setLiveCaptionStatus(int steps, long stepSeconds);
+// The run whose captions are shown: `sequence`'s whole step timeline, whose cues are laid out at
+// `framesPerSecond` as a video's are; the box shows the piece of the caption a video shows at
+// the same point of the step. Nothing is done when it is the run given last.
+void setLiveCaptionRun(int sequence, const std::vector<TimelineStep>& timeline, int framesPerSecond);
+// Where the run stands: its number of steps and the unpaused frames into the current step. The
+// window's event loop gives both before every frame while the captions are on.
+void setLiveCaptionStatus(int steps, long stepFrames);
 
 // True while the captions are on.
 bool liveCaptionsShown();

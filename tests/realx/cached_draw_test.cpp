@@ -10,6 +10,8 @@
 #include "draw/backend_gl.h"
 #include "draw/cached/gl_matrix.h"
 #include "draw/cylinder.h"
+#include "draw/gl_state.h"
+#include "draw/web/gl_projection.h"
 #include "scene/scene.h"
 
 #include <GL/gl.h>      // Required for: glRotatef, the matrix read back
@@ -97,6 +99,26 @@ TEST_F(CachedDrawTest, F1TwiceRebuildsTheCacheAndKeepsThePictures) {
 
 // The turn the CPU places shapes with is the GL's own, bit for bit: for the axes of the coordinate
 // planes, and for the tilted axes every cylinder between two points is turned about.
+// The back ends that keep their matrices themselves (the web edition's) work out the view's
+// projection without a GL: it must be the GL's own to the last bit, or the clip view is another.
+TEST_F(CachedDrawTest, ProjectionWithoutGlIsTheGlsBitForBit) {
+    openWindow();
+    struct Case {
+        unsigned width, height;
+        int ortho;
+    };
+    const Case cases[] = {{1920, 1080, 0}, {1920, 1080, 1}, {1280, 720, 0}, {375, 800, 0},
+                          {375, 800, 1},   {641, 359, 0},   {100, 0, 0},    {3840, 2160, 1}};
+    for (const Case& c : cases) {
+        glSetView(c.width, c.height, c.ortho);
+        GLfloat gl[16];
+        glGetFloatv(GL_PROJECTION_MATRIX, gl);
+        const GlMatrix computed = glViewProjection(c.width, c.height, c.ortho);
+        EXPECT_EQ(memcmp(gl, computed.m, sizeof gl), 0) << c.width << "x" << c.height << " ortho " << c.ortho;
+    }
+    glSetView(1920, 1080, 0);
+}
+
 TEST_F(CachedDrawTest, RotationIsTheGlTurnBitForBit) {
     openWindow();
     struct Case {

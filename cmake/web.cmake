@@ -44,3 +44,28 @@ set_target_properties(quarnel-web PROPERTIES SUFFIX ".js")
 # The words and catalogues are read at link time: a change to them links again.
 file(GLOB WEB_WORDS CONFIGURE_DEPENDS Data/words/*.txt)
 set_property(TARGET quarnel-web APPEND PROPERTY LINK_DEPENDS ${WEB_WORDS} ${WEB_CATALOGUES})
+
+# The GL-free unit tests that need neither a child process nor a display, built for Node
+# (quarnel-web-unit-tests.js; tests/CMakeLists.txt runs the suites that need no descriptors of the
+# process either): the core's numbers in WebAssembly, as the browser runs them. GoogleTest from Debian's source, without threads; a stack that holds a
+# copy of the scene record (about 10 MB), as some tests keep one; the files through
+# Node's own file system, so that the tests read Data/ from the source folder as on the desktop.
+set(QUARNEL_GTEST_SOURCE /usr/src/googletest/googletest CACHE PATH "GoogleTest's source")
+if(EXISTS ${QUARNEL_GTEST_SOURCE}/CMakeLists.txt)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  add_subdirectory(${QUARNEL_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  set(WEB_UNIT_TESTS
+    caption_place circuit_parts circuit_wires commutator_brushes draw_cached_keeping
+    draw_cached_layer_plan draw_cylinder draw_magnet draw_mesh draw_sphere pace program_words scene)
+  set(WEB_UNIT_SOURCES)
+  foreach(test_name ${WEB_UNIT_TESTS})
+    list(APPEND WEB_UNIT_SOURCES ${CMAKE_SOURCE_DIR}/tests/unit/${test_name}_test.cpp)
+  endforeach()
+  set_source_files_properties(${WEB_UNIT_SOURCES} PROPERTIES COMPILE_OPTIONS "${EXACT_FLOAT_OPTIONS}")
+  add_executable(quarnel-web-unit-tests ${WEB_UNIT_SOURCES} app/web/web_captions.cpp)
+  target_link_libraries(quarnel-web-unit-tests PRIVATE quarnel_web_core gtest gtest_main)
+  target_compile_definitions(quarnel-web-unit-tests PRIVATE QUARNEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_link_options(quarnel-web-unit-tests PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1
+    -sEXIT_RUNTIME=1 -sINITIAL_MEMORY=128MB -sTOTAL_STACK=32MB)
+  set_target_properties(quarnel-web-unit-tests PROPERTIES SUFFIX ".js")
+endif()

@@ -21,6 +21,7 @@
 #include <algorithm>   // Required for: max
 #include <cstddef>     // Required for: offsetof
 #include <cstdint>     // Required for: uint32_t
+#include <cstring>     // Required for: memcmp, memcpy
 #include <vector>      // Required for: the indices cut into triangles
 
 namespace {
@@ -226,7 +227,18 @@ struct WebglState final : PlanExecutor {
     long calls = 0;     // WebGL calls since the frame began
     long lastCalls = 0; // those of the last whole frame
 
-    GLuint program = 0, vertexArray = 0;
+    GLuint program = 0;
+    // One vertex array for each pair of vertices and indices: [stream or kept][as kept or cut], so
+    // that a run switches between them in one call.
+    GLuint vertexArrays[2][2] = {{0, 0}, {0, 0}};
+    GLuint keptPointedAt[2] = {0, 0}; // the kept buffers the kept vertex arrays point at
+    // What the program's uniforms hold: the view and the light state last sent.
+    bool viewSent = false;
+    GlMatrix sentClip{}, sentEye{};
+    float sentNormalScale[3] = {0, 0, 0};
+    bool lightsSent = false;
+    ColorRGBA sentColor{};
+    unsigned sentLights = 0;
     GLuint streamVertices = 0, streamIndices = 0, cutIndices = 0;
     GLint clipLocation = -1, eyeLocation = -1, normalScaleLocation = -1, light1Location = -1,
           lightsLocation = -1;
@@ -291,10 +303,11 @@ struct WebglState final : PlanExecutor {
         normalScaleLocation = glGetUniformLocation(program, "uNormalScale");
         light1Location = glGetUniformLocation(program, "uLight1");
         lightsLocation = glGetUniformLocation(program, "uLightsOn");
-        glGenVertexArrays(1, &vertexArray);
         glGenBuffers(1, &streamVertices);
         glGenBuffers(1, &streamIndices);
         glGenBuffers(1, &cutIndices);
+        glGenVertexArrays(4, &vertexArrays[0][0]);
+        pointArrays(Source::stream);
         glUseProgram(program);
         // The fixed state: depth test as the program's (less or equal, cleared to 1), no blending
         // while shapes are drawn, both faces filled, black with alpha 0 behind.
@@ -317,7 +330,7 @@ struct WebglState final : PlanExecutor {
             kept.release();
             const GLuint buffers[3] = {streamVertices, streamIndices, cutIndices};
             glDeleteBuffers(3, buffers);
-            glDeleteVertexArrays(1, &vertexArray);
+            glDeleteVertexArrays(4, &vertexArrays[0][0]);
             glDeleteProgram(program);
         }
     }
@@ -349,11 +362,10 @@ struct WebglState final : PlanExecutor {
         const ClipView plain = plainView();
         sendView(projection, plain);
         sendLightState(plan.color(), plan.lights());
-        glBindVertexArray(vertexArray);
-        pointAt(Source::stream);
+        glBindVertexArray(vertexArrays[0][0]);
+        glBindBuffer(GL_ARRAY_BUFFER, streamVertices);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(own.vertices.size() * sizeof(MeshVertex)),
                      own.vertices.data(), GL_STREAM_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIndices);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(own.indices.size() * sizeof(uint32_t)),
                      own.indices.data(), GL_STREAM_DRAW);
         glDrawElements(GL_TRIANGLES, GLsizei(own.indices.size()), GL_UNSIGNED_INT, nullptr);
@@ -366,6 +378,15 @@ struct WebglState final : PlanExecutor {
     // Positions under `view`: its diagonal of powers of two and its model-view for the clip view,
     // or the projection itself and the identity where positions are eye coordinates.
     void sendView(const GlMatrix& clipMatrix, const ClipView& view) {
+        if (viewSent && memcmp(&sentClip, &clipMatrix, sizeof sentClip) == 0 &&
+            memcmp(&sentEye, &view.clipModelView, sizeof sentEye) == 0 &&
+            memcmp(sentNormalScale, view.normalScale, sizeof sentNormalScale) == 0) {
+            return;
+        }
+        viewSent = true;
+        sentClip = clipMatrix;
+        sentEye = view.clipModelView;
+        memcpy(sentNormalScale, view.normalScale, sizeof sentNormalScale);
         glUniformMatrix4fv(clipLocation, 1, GL_FALSE, clipMatrix.m);
         glUniformMatrix4fv(eyeLocation, 1, GL_FALSE, view.clipModelView.m);
         glUniform3fv(normalScaleLocation, 1, view.normalScale);
@@ -373,6 +394,12 @@ struct WebglState final : PlanExecutor {
     }
 
     void sendLightState(const ColorRGBA& color, unsigned lights) {
+        if (lightsSent && memcmp(&sentColor, &color, sizeof sentColor) == 0 && sentLights == lights) {
+            return;
+        }
+        lightsSent = true;
+        sentColor = color;
+        sentLights = lights;
         const float light1[3] = {color.r, color.g, color.b};
         const float on[4] = {float(lights & 1u), float((lights >> 1) & 1u), float((lights >> 2) & 1u),
                              float((lights >> 3) & 1u)};
@@ -381,16 +408,30 @@ struct WebglState final : PlanExecutor {
         count(2);
     }
 
-    // The vertex attributes of the vertex array from the stream's buffer or the kept one.
-    void pointAt(Source source) {
-        glBindBuffer(GL_ARRAY_BUFFER, source == Source::stream ? streamVertices : kept.buffer[0]);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-        count(5);
+    // Points the two vertex arrays of `source` at its vertex buffer, and at its own index buffer
+    // and the cut indices' one.
+    void pointArrays(Source source) {
+        const int from = source == Source::stream ? 0 : 1;
+        const GLuint vertices = source == Source::stream ? streamVertices : kept.buffer[0];
+        const GLuint indices[2] = {source == Source::stream ? streamIndices : kept.buffer[1], cutIndices};
+        for (int cutOnes = 0; cutOnes < 2; cutOnes++) {
+            glBindVertexArray(vertexArrays[from][cutOnes]);
+            glBindBuffer(GL_ARRAY_BUFFER, vertices);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices[cutOnes]);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+            count(7);
+        }
+        glBindVertexArray(0);
+        count();
+        if (source == Source::kept) {
+            keptPointedAt[0] = kept.buffer[0];
+            keptPointedAt[1] = kept.buffer[1];
+        }
     }
 
     // --- The plan's side ---
@@ -422,45 +463,37 @@ struct WebglState final : PlanExecutor {
             clipMatrix.m[i * 5] = part.view->clipScale[i];
         }
         sendView(clipMatrix, *part.view);
-        glBindVertexArray(vertexArray);
+        if (keptPointedAt[0] != kept.buffer[0] || keptPointedAt[1] != kept.buffer[1]) {
+            pointArrays(Source::kept);
+        }
+        // The frame's stream, and the cut indices, into their buffers (through a vertex array, as
+        // an index buffer is a vertex array's).
         if (streamed) {
+            glBindVertexArray(vertexArrays[0][0]);
             glBindBuffer(GL_ARRAY_BUFFER, streamVertices);
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(part.stream->vertices.size() * sizeof(MeshVertex)),
                          part.stream->vertices.data(), GL_STREAM_DRAW);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIndices);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(part.stream->indices.size() * sizeof(uint32_t)),
                          part.stream->indices.data(), GL_STREAM_DRAW);
             count(4);
         }
         if (!cut.empty()) {
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cutIndices);
+            glBindVertexArray(vertexArrays[0][1]);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(cut.size() * sizeof(uint32_t)), cut.data(),
                          GL_STREAM_DRAW);
             count(2);
         }
 
-        uint32_t stateSent = ~0u;
-        bool sourceSet = false;
-        Source source = Source::stream;
-        GLuint indexBuffer = 0;
+        GLuint bound = 0;
         for (size_t i = 0; i < part.runCount; i++) {
             const PlanRun& run = part.runs[i];
-            if (run.state != stateSent) {
-                const PlanLightState& state = part.states[run.state];
-                sendLightState(state.color, state.lights);
-                stateSent = run.state;
-            }
-            const Source wanted = run.streamed ? Source::stream : Source::kept;
-            if (!sourceSet || wanted != source) {
-                pointAt(wanted);
-                source = wanted;
-                sourceSet = true;
-            }
+            const PlanLightState& state = part.states[run.state];
+            sendLightState(state.color, state.lights);
             const bool whole = run.mode == MeshMode::triangles;
-            const GLuint indices = !whole ? cutIndices : run.streamed ? streamIndices : kept.buffer[1];
-            if (indices != indexBuffer) {
-                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
-                indexBuffer = indices;
+            const GLuint wanted = vertexArrays[run.streamed ? 0 : 1][whole ? 0 : 1];
+            if (wanted != bound) {
+                glBindVertexArray(wanted);
+                bound = wanted;
                 count();
             }
             const size_t first = whole ? run.firstIndex : cutStart[i];

@@ -54,8 +54,8 @@ void quarnel_zoom(float steps);
 // quarnel_jump_to_step: to the first frame of step `step`. quarnel_next_step: to the next step's
 // first frame; on the last step, to the sequence's end (done, nothing drawn). quarnel_previous_step:
 // to this step's first frame, or the step before's when the current one began less than two
-// seconds (60 unpaused frames) ago. Each returns the frame landed on, or -1 (nothing changed) when
-// there is no such step.
+// seconds (60 unpaused frames) ago, or after the sequence's end to its last step's first frame.
+// Each returns the frame landed on, or -1 (nothing changed) when there is no such step.
 int quarnel_jump_to_step(int step);
 int quarnel_next_step(void);
 int quarnel_previous_step(void);

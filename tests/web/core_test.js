@@ -107,6 +107,13 @@ require(webScript)({print: () => {}, printErr: (text) => console.log(text)}).the
             module._quarnel_frame();
         }
         assert.strictEqual(module._quarnel_previous_step(), steps[2].first);
+        // From the end, back goes to the last step's start.
+        while (module._quarnel_next_step() >= 0 && status().done === 0) {
+        }
+        assert.strictEqual(status().done, 1);
+        const lastStep = steps[steps.length - 1];
+        assert.strictEqual(module._quarnel_previous_step(), lastStep.first);
+        assert.strictEqual(status().step, lastStep.step);
         module._quarnel_restart();
         assert.deepStrictEqual([status().frame, stateLine()], [1, expected.get(1)]);
         assert.strictEqual(module._quarnel_jump_to_step(999), -1);

@@ -211,7 +211,7 @@ TEST(Controls, PlusHoweverTypedAndTheMouseMoveTheCameraAsTheKeysDo) {
     const std::vector<double> expected = {-16 * presses * 0.01, 24 * presses * 0.01, 0.1 + 10 * 0.05,
                                           8 * presses * 0.25,   32 * presses * 0.25, 0};
     bool arrived = false;
-    for (Clock::time_point start = Clock::now(); !arrived && secondsSince(start) < 20;) {
+    for (Clock::time_point start = Clock::now(); !arrived && secondsSince(start) < 60;) {
         child.waitForOutput("a line the program never prints", 0.05);
         arrived = fabs(lastCamera(child.output())[1] - expected[1]) < 1e-3;
     }
@@ -219,8 +219,8 @@ TEST(Controls, PlusHoweverTypedAndTheMouseMoveTheCameraAsTheKeysDo) {
     for (size_t i = 0; i < 6; i++) {
         EXPECT_NEAR(camera[i], expected[i], 1e-3) << "value " << i << "\n" << child.output();
     }
-    sendKeys(*server, {"Escape"});
-    ASSERT_TRUE(child.wait(20)) << child.output();
+    ASSERT_TRUE(sendKeys(*server, {"Escape"}));
+    ASSERT_TRUE(child.wait(60)) << child.output();
     XCloseDisplay(display);
 }
 

@@ -67,6 +67,7 @@
   let status = null; // the module's status after the last frame or action
   let ended = false; // the sequence's last frame has been drawn
   let shownStep = 0; // the step whose title is on the page
+  let shownEnd = false; // the page says that the sequence has ended
   let shownCue = null; // the cue whose lines are on the page
 
   // -- the address: #seq=N&step=K, and #fps=N ------------------------------------------------
@@ -80,9 +81,11 @@
 
   function readAddress() {
     const fields = new URLSearchParams(location.hash.slice(1));
+    const sequence = wholeNumber(fields.get('seq'), 1, 12, 0);
     return {
-      sequence: wholeNumber(fields.get('seq'), 1, 12, 1),
-      step: wholeNumber(fields.get('step'), 1, 1000, 1),
+      // A step of a sequence that is not there means nothing: the first sequence from its start.
+      sequence: sequence || 1,
+      step: sequence ? wholeNumber(fields.get('step'), 1, 1000, 1) : 1,
       fps: wholeNumber(fields.get('fps'), 1, 1000, framesPerSecond),
     };
   }
@@ -97,7 +100,7 @@
   // Replaced, not pushed: playing on adds nothing to the browser's history.
   function keepAddress() {
     if (!status) return;
-    const wanted = address(status.sequence, status.step);
+    const wanted = address(status.sequence, shownStep);
     if (location.hash !== wanted) history.replaceState(null, '', wanted);
   }
 
@@ -241,8 +244,12 @@
     shownStep = 0;
   }
 
+  // The step of the timeline that `number` is; after the end, whose last action counts one step
+  // more than ran, the last.
   function stepOf(number) {
-    return timeline.steps.find((step) => step.step === number) || null;
+    const found = timeline.steps.find((step) => step.step === number);
+    if (found || !ended) return found || null;
+    return timeline.steps[timeline.steps.length - 1] || null;
   }
 
   function clockText(frames) {
@@ -257,8 +264,8 @@
     element('time').textContent = clockText(frame) + ' / ' + clockText(frames);
 
     const step = stepOf(status.step);
-    if (status.step !== shownStep) showStep(step);
-    showCue(cueAt(status.frame));
+    if ((step ? step.step : status.step) !== shownStep || ended !== shownEnd) showStep(step);
+    showCue(cueAt(status.frame, ended));
     element('now').hidden = status.captions !== 1;
     buttons.captions.setAttribute('aria-pressed', status.captions === 1 ? 'true' : 'false');
 
@@ -274,26 +281,24 @@
     buttons.next.disabled = index < 0 || index >= timeline.steps.length - 1;
   }
 
-  // The cue shown on `frame`, as the videos' captions show it; null between cues.
-  function cueAt(frame) {
+  // The cue shown on `frame`, as the videos' captions show it; null between cues. After the end
+  // the last cue stays, so that the sequence's last words are there to be read.
+  function cueAt(frame, orLastBefore) {
+    let last = null;
     for (const step of timeline.steps) {
       for (const cue of step.cues || []) {
         if (frame >= cue.first && frame <= cue.last) return cue;
+        if (cue.first <= frame) last = cue;
       }
     }
-    return null;
+    return orLastBefore ? last : null;
   }
 
-  // A cue's lines in the live region, each on its line; after the last frame, that it ended.
+  // A cue's lines in the live region, each on its line.
   function showCue(cue) {
-    if (ended) cue = 'ended';
     if (cue === shownCue) return;
     shownCue = cue;
     const caption = element('now-caption');
-    if (cue === 'ended') {
-      caption.textContent = say('page.ended');
-      return;
-    }
     caption.replaceChildren();
     for (const [index, line] of (cue ? cue.lines : []).entries()) {
       if (index > 0) caption.append(document.createElement('br'));
@@ -304,11 +309,13 @@
   // The step's words in the live region, which a screen reader announces, and its place marked
   // on the bar, in the transcript and in the address.
   function showStep(step) {
-    shownStep = status.step;
-    element('now-step').textContent = say('page.step-of', status.step, timeline.steps.length);
+    shownStep = step ? step.step : status.step;
+    shownEnd = ended;
+    const place = say('page.step-of', shownStep, timeline.steps.length);
+    element('now-step').textContent = ended ? place + ' · ' + say('page.ended') : place;
     element('now-title').textContent = step ? stepTitle(step) : '';
     for (const item of document.querySelectorAll('#transcript li, #step-bar li')) {
-      const current = Number(item.dataset.step) === status.step;
+      const current = Number(item.dataset.step) === shownStep;
       item.classList.toggle('current', current);
       if (current) item.setAttribute('aria-current', 'step');
       else item.removeAttribute('aria-current');
@@ -497,7 +504,7 @@
     const wanted = readAddress();
     pace = wanted.fps;
     if (!timeline || wanted.sequence !== timeline.sequence) start(wanted.sequence, wanted.step);
-    else if (wanted.step !== status.step) jumpToStep(wanted.step);
+    else if (wanted.step !== shownStep) jumpToStep(wanted.step);
   });
 
   new ResizeObserver(fitCanvas).observe(canvas);

@@ -95,7 +95,7 @@ def sequence_options(page_words, sequence_words):
     options = []
     for number in SEQUENCES:
         title = sequence_words.get(str(number), {}).get("title", "")
-        text = page_words["page"]["sequence-option"].replace("%d", str(number), 1).replace("%s", title, 1)
+        text = page_words["page"]["sequence-option"].replace("{sequence}", str(number)).replace("{title}", title)
         options.append('<option value="%d">%s</option>' % (number, html.escape(text)))
     return "".join(options)
 

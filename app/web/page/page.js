@@ -9,12 +9,11 @@
   // The page's words (script/web puts them in from the words files): {section: {key: text}}.
   const words = JSON.parse(document.getElementById('words').textContent);
 
-  // The text of `key` ("page.play"), each %d or %s taken by the next of `values`.
-  function say(key, ...values) {
+  // The text of `key` ("page.play"), each {name} in it filled from `values`.
+  function say(key, values = {}) {
     const [section, name] = key.split('.');
     const text = (words[section] && words[section][name]) || key;
-    let next = 0;
-    return text.replace(/%[ds]/g, () => String(values[next++]));
+    return text.replace(/\{([a-z]+)\}/g, (whole, field) => (field in values ? String(values[field]) : whole));
   }
 
   // -- the module ---------------------------------------------------------------------------------
@@ -196,15 +195,15 @@
   }
 
   function stepTitle(step) {
-    return step.title || say('page.step', step.step);
+    return step.title || say('page.step', { step: step.step });
   }
 
   function showTimeline() {
     element('sequence-title').textContent = timeline.title
-      ? say('page.sequence-option', timeline.sequence, timeline.title)
+      ? say('page.sequence-option', { sequence: timeline.sequence, title: timeline.title })
       : say('page.sequence') + ' ' + timeline.sequence;
     element('about').textContent = timeline.about || '';
-    canvas.setAttribute('aria-label', say('page.scene', timeline.sequence, timeline.title || ''));
+    canvas.setAttribute('aria-label', say('page.scene', { sequence: timeline.sequence, title: timeline.title || '' }));
     chooser.value = String(timeline.sequence);
 
     const bar = element('step-bar');
@@ -217,7 +216,7 @@
       segment.dataset.step = String(step.step);
       const mark = stepLink(step);
       mark.tabIndex = -1;
-      mark.title = say('page.step', step.step) + ': ' + stepTitle(step);
+      mark.title = say('page.step', { step: step.step }) + ': ' + stepTitle(step);
       mark.textContent = String(step.step);
       segment.append(mark);
       bar.append(segment);
@@ -227,7 +226,7 @@
       const link = stepLink(step);
       const number = document.createElement('span');
       number.className = 'k';
-      number.textContent = say('page.step', step.step);
+      number.textContent = say('page.step', { step: step.step });
       const title = document.createElement('span');
       title.className = 'title';
       title.textContent = stepTitle(step);
@@ -311,7 +310,7 @@
   function showStep(step) {
     shownStep = step ? step.step : status.step;
     shownEnd = ended;
-    const place = say('page.step-of', shownStep, timeline.steps.length);
+    const place = say('page.step-of', { step: shownStep, steps: timeline.steps.length });
     element('now-step').textContent = ended ? place + ' · ' + say('page.ended') : place;
     element('now-title').textContent = step ? stepTitle(step) : '';
     for (const item of document.querySelectorAll('#transcript li, #step-bar li')) {
@@ -533,5 +532,5 @@
       canvas.focus({ preventScroll: true });
       document.documentElement.dataset.ready = 'true';
     })
-    .catch((problem) => showProblem(say('page.failed', String(problem))));
+    .catch((problem) => showProblem(say('page.failed', { reason: String(problem) })));
 })();

@@ -187,6 +187,7 @@ def make_page():
 
 class PageTest(unittest.TestCase):
     renderer = "swiftshader"
+    window = (1280, 800)  # wide enough for the picture and the steps side by side
 
     @classmethod
     def setUpClass(cls):
@@ -197,7 +198,7 @@ class PageTest(unittest.TestCase):
             make_page()
         cls.browser = cdp.Browser(chromium, graphics=cdp.GRAPHICS[cls.renderer])
         cls.browser.open_page()
-        cls.browser.resize(1280, 800)
+        cls.browser.resize(*cls.window)
         cls.browser.send("Page.addScriptToEvaluateOnNewDocument", {"source": SPY})
         cls.display = cls.browser.send("Page.addScriptToEvaluateOnNewDocument", {"source": FAKE_DISPLAY})[
             "identifier"
@@ -534,6 +535,9 @@ class PageControls(PageTest):
 
 
 class PagePlayback(PageTest):
+    # A small window: hundreds of frames drawn on the processor take their time, the more pixels
+    # the longer.
+    window = (640, 480)
     def test_one_frame_each_thirtieth_of_a_second_whatever_the_refresh(self):
         for hertz in (30, 50, 60, 75, 144, 240):
             with self.subTest(hertz=hertz):
@@ -717,7 +721,7 @@ class PageItself(PageTest):
                 self.assertEqual(size[0], round(size[1] * min(ratio, 2)))
                 self.browser.screenshot(os.path.join(SCREENSHOTS, "web-page-%d.png" % width))
             finally:
-                self.browser.resize(1280, 800)
+                self.browser.resize(*self.window)
         self.assertEqual(self.browser.problems(), [])
 
 

@@ -350,9 +350,22 @@
 
   // -- buttons ------------------------------------------------------------------------------------
 
+  // After the end the module's jumps have no step to go from (the script's last action counts one
+  // step more than ran): the sequence starts anew, or the last step is jumped to.
+  function restart() {
+    if (ended) start(timeline.sequence, 1);
+    else act(() => api.restart());
+  }
+
+  function previousStep() {
+    const last = timeline.steps[timeline.steps.length - 1];
+    if (ended && last) jumpToStep(last.step);
+    else act(() => api.previousStep());
+  }
+
   // Play after the end plays the sequence again.
   function togglePause() {
-    if (ended) act(() => api.restart());
+    if (ended) restart();
     else act(() => api.setPaused(status.paused === 1 ? 0 : 1));
   }
 
@@ -398,6 +411,10 @@
       toggleFullScreen();
     } else if (event.key === 'F2') {
       savePicture();
+    } else if (ended && event.key === 'Home') {
+      restart();
+    } else if (ended && event.key.toLowerCase() === 'b') {
+      previousStep();
     } else {
       // The program's keys, which the module knows by their DOM names; the others stay the browser's.
       let used = 0;
@@ -482,9 +499,9 @@
   // -- wiring -------------------------------------------------------------------------------------
 
   buttons.play.addEventListener('click', togglePause);
-  buttons.previous.addEventListener('click', () => act(() => api.previousStep()));
+  buttons.previous.addEventListener('click', previousStep);
   buttons.next.addEventListener('click', () => act(() => api.nextStep()));
-  buttons.restart.addEventListener('click', () => act(() => api.restart()));
+  buttons.restart.addEventListener('click', restart);
   buttons.captions.addEventListener('click', () => act(() => api.key('c')));
   buttons.fullScreen.addEventListener('click', toggleFullScreen);
   chooser.addEventListener('change', () => start(Number(chooser.value), 1));

@@ -475,7 +475,9 @@ class PageControls(PageTest):
         self.browser.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
         try:
             x, y = self.centre("#canvas")
-            scale = self.browser.evaluate("canvas.width / canvas.getBoundingClientRect().width")
+            # A drag across the picture's whole width is 720 presses of a key; a notch of the wheel,
+            # or two fingers spread by 50 pixels, 10 presses of plus.
+            across = 720 / self.browser.evaluate("canvas.getBoundingClientRect().width")
 
             def touch(kind, points):
                 self.browser.send(
@@ -511,14 +513,12 @@ class PageControls(PageTest):
                 self.browser.send("Input.dispatchMouseEvent", {"type": "mouseWheel", "x": x, "y": y, "deltaX": 0, "deltaY": -200})
 
             cases = [
-                # what the hand does, the camera value it changes, by how much (the arrow keys'
-                # step a canvas pixel, the l r u d keys' step a canvas pixel, the plus key's step
-                # a wheel notch's quarter or ten pixels of spreading)
-                ("one finger drags 100 px right", one_finger, "rotY", 100 * scale * 0.25),
-                ("two fingers spread by 100 px", pinch, "translateZ", 10 * 0.05),
-                ("two fingers drag 80 px right", two_finger_drag, "translateX", 80 * scale * 0.01),
-                ("the mouse drags 40 px down", mouse_drag, "rotX", 40 * scale * 0.25),
-                ("the wheel turns two notches up", wheel, "translateZ", 8 * 0.05),
+                # what the hand does, the camera value it changes, by how much
+                ("one finger drags 100 px right", one_finger, "rotY", 100 * across * 0.25),
+                ("two fingers spread by 100 px", pinch, "translateZ", 2 * 10 * 0.05),
+                ("two fingers drag 80 px right", two_finger_drag, "translateX", 80 * across * 0.01),
+                ("the mouse drags 40 px down", mouse_drag, "rotX", 40 * across * 0.25),
+                ("the wheel turns two notches up", wheel, "translateZ", 2 * 10 * 0.05),
             ]
             for name, gesture, value, change in cases:
                 with self.subTest(name):

@@ -428,11 +428,10 @@
 
   // Pointers down on the canvas, by id: where each was last.
   const pointers = new Map();
-  // The plus key's steps a wheel notch (100 pixels of scrolling) comes nearer by, and the CSS
-  // pixels by which two fingers spread for one step: the key's step alone is too small a move
-  // for a hand.
-  const stepsPerNotch = 4;
-  const pinchPixelsPerStep = 10;
+  // The CSS pixels of scrolling that make one notch of the wheel, and by which two fingers spread
+  // for one notch: the module moves a notch as several presses of the plus key.
+  const wheelPixelsPerNotch = 100;
+  const pinchPixelsPerNotch = 50;
 
   // Canvas pixels a CSS pixel, which the module's drags are counted in.
   function canvasScale() {
@@ -472,7 +471,7 @@
       const after = spread();
       const scale = canvasScale();
       api.move((after.x - before.x) * scale, (after.y - before.y) * scale);
-      api.zoom((after.distance - before.distance) / pinchPixelsPerStep);
+      api.zoom((after.distance - before.distance) / pinchPixelsPerNotch);
     }
   });
 
@@ -489,9 +488,9 @@
     (event) => {
       if (!api) return;
       event.preventDefault();
-      // Lines of scrolling as a notch's third; a touchpad's pinch moves a few pixels at a time.
+      // A line of scrolling as a third of a notch.
       const pixels = event.deltaMode === 1 ? event.deltaY * 33 : event.deltaY;
-      api.zoom((-pixels / 100) * stepsPerNotch * (event.ctrlKey ? 5 : 1));
+      api.zoom(-pixels / wheelPixelsPerNotch);
     },
     { passive: false }
   );

@@ -319,6 +319,13 @@
       if (current) item.setAttribute('aria-current', 'step');
       else item.removeAttribute('aria-current');
     }
+    // Where the list of steps scrolls in its own box (beside the picture), the current step is in
+    // sight, a third of the way down; the page itself is not scrolled.
+    const list = element('transcript');
+    const item = list.querySelector('li.current');
+    if (item && list.scrollHeight > list.clientHeight) {
+      list.scrollTop = item.offsetTop - list.clientHeight / 3;
+    }
     keepAddress();
   }
 

@@ -30,10 +30,10 @@ std::map<std::string, std::string> fieldsOf(const std::string& line) {
 // The languages' names for the codes a subtitle stream carries; another code stays as it is.
 std::string languageName(const std::string& code) {
     static const std::map<std::string, std::string> names = {
-        {"eng", "English"}, {"deu", "German"},  {"ger", "German"},     {"fra", "French"},
-        {"fre", "French"},  {"spa", "Spanish"}, {"ita", "Italian"},    {"nld", "Dutch"},
-        {"dut", "Dutch"},   {"pol", "Polish"},  {"por", "Portuguese"}, {"tur", "Turkish"},
-        {"ara", "Arabic"},  {"heb", "Hebrew"},  {"ukr", "Ukrainian"},  {"rus", "Russian"}};
+        {"eng", "English"},    {"deu", "German"},  {"ger", "German"}, {"fra", "French"}, {"fre", "French"},
+        {"spa", "Spanish"},    {"ita", "Italian"}, {"nld", "Dutch"},  {"dut", "Dutch"},  {"pol", "Polish"},
+        {"por", "Portuguese"}, {"tur", "Turkish"}, {"ara", "Arabic"}, {"heb", "Hebrew"}, {"ukr", "Ukrainian"},
+        {"rus", "Russian"},    {"chi", "Chinese"}, {"zho", "Chinese"}};
     const auto found = names.find(code);
     return found != names.end() ? found->second : code;
 }

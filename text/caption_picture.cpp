@@ -3,6 +3,8 @@
 // drawn with FreeType, the box's pixels blended over a picture.
 #include "text/caption_picture.h"
 
+#include "text/catalogue.h"
+
 #include <fontconfig/fontconfig.h> // Required for: FcFontSort, FcLangSetHasLang
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -131,12 +133,6 @@ LanguageFonts& fontsOf(const std::string& language) {
     return fonts;
 }
 
-// The languages written from right to left, whose lines are laid out so and right-aligned.
-bool rightToLeft(const std::string& language) {
-    const std::string base = language.substr(0, language.find('_'));
-    return base == "ar" || base == "fa" || base == "ur" || base == "he";
-}
-
 // One line shaped: its glyphs in visual order with their advances and offsets (26.6 pixels),
 // the width in pixels, and how many glyphs the font lacks.
 struct ShapedLine {
@@ -157,7 +153,8 @@ ShapedLine shaped(FT_Face face, const std::string& text, const std::string& lang
     }
     const std::string tag = fontconfigLanguage(language);
     if (raqm_set_text_utf8(layout, text.data(), text.size()) &&
-        raqm_set_par_direction(layout, rightToLeft(language) ? RAQM_DIRECTION_RTL : RAQM_DIRECTION_LTR) &&
+        raqm_set_par_direction(layout,
+                               languageRightToLeft(language) ? RAQM_DIRECTION_RTL : RAQM_DIRECTION_LTR) &&
         raqm_set_language(layout, tag.c_str(), 0, text.size()) && raqm_set_freetype_face(layout, face) &&
         raqm_layout(layout)) {
         size_t count = 0;
@@ -240,8 +237,8 @@ bool makeCaptionPicture(const std::vector<std::string>& lines, int titleLines, i
         // its baseline at the ascender's height below the line's top.
         const ShapedLine& shapedLine = laidOut[line];
         picture.missingGlyphs += shapedLine.missing;
-        const long start = rightToLeft(language) ? picture.width - padding - shapedLine.width
-                                                 : (picture.width - shapedLine.width) / 2;
+        const long start = languageRightToLeft(language) ? picture.width - padding - shapedLine.width
+                                                         : (picture.width - shapedLine.width) / 2;
         long pen = start * 64; // 26.6
         const long baseline = padding / 2 + long(line) * lineHeight + (face->size->metrics.ascender >> 6) +
                               (lineHeight - size) / 2;

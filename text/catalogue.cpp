@@ -49,6 +49,14 @@ std::vector<EntrySlot> slotsOf(Words& words) {
                          "The live program's own text; keep each {name} as it is: the program fills it in.",
                          &text});
     }
+    for (auto& [key, text] : words.lesson) {
+        slots.push_back(
+            {"lesson " + key,
+             key == "language"
+                 ? "The name of this language in itself, as the page's switch of languages shows it."
+                 : "The lesson page's own text; keep each {name} as it is: the page fills it in.",
+             &text});
+    }
     return slots;
 }
 
@@ -309,13 +317,14 @@ std::vector<std::string> wordsLanguages() {
     return languages;
 }
 
-bool loadLanguageWords(const std::string& language, Words& words, std::string& error) {
+bool loadLanguageWords(const std::string& language, Words& words, std::string& error,
+                       const std::string& englishFile) {
     if (!languageNameWellFormed(language)) {
         error = "\"" + language +
                 "\" is no language name (two or three small letters, as de, or with a region, as pt_BR)";
         return false;
     }
-    if (!loadWords(findWordsFile(sourceLanguage), words, error)) {
+    if (!loadWords(englishFile.empty() ? findWordsFile(sourceLanguage) : englishFile, words, error)) {
         return false;
     }
     if (language == sourceLanguage) {
@@ -360,4 +369,9 @@ std::string languageFromLocale(const char* language, const char* lcAll, const ch
         }
     }
     return sourceLanguage;
+}
+
+bool languageRightToLeft(const std::string& language) {
+    const std::string base = language.substr(0, language.find('_'));
+    return base == "ar" || base == "fa" || base == "ur" || base == "he";
 }

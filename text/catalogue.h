@@ -63,8 +63,9 @@ bool languageNameWellFormed(const std::string& language);
 
 // The words of `language`: the English words file, translated by the language's catalogue
 // unless it is English. False with `error` when a file cannot be read or parsed, or the
-// language has no catalogue.
-bool loadLanguageWords(const std::string& language, Words& words, std::string& error);
+// language has no catalogue. `englishFile`, when given, is read in place of the English words file.
+bool loadLanguageWords(const std::string& language, Words& words, std::string& error,
+                       const std::string& englishFile = "");
 
 // The language of the live program from the locale's variables, read as gettext reads them: the
 // values of LANGUAGE (a list, "de:fr"), LC_ALL, LC_MESSAGES and LANG, null or empty when unset.
@@ -73,3 +74,7 @@ bool loadLanguageWords(const std::string& language, Words& words, std::string& e
 // found among `available`; English when none is.
 std::string languageFromLocale(const char* language, const char* lcAll, const char* lcMessages,
                                const char* lang, const std::vector<std::string>& available);
+
+// True for the languages written from right to left ("ar", "fa", "he", "ur"): their lines are laid
+// out so, and a page in them is.
+bool languageRightToLeft(const std::string& language);

@@ -4,6 +4,7 @@
 
 #include "text/data_folder.h"
 
+#include <algorithm>  // Required for: find
 #include <cerrno>     // Required for: errno
 #include <cstdlib>    // Required for: getenv, strtol
 #include <cstring>    // Required for: strerror
@@ -97,8 +98,13 @@ bool parseWords(const std::string& text, const std::string& name, Words& words, 
     words = Words();
     std::istringstream lines(text);
     int sequence = 0, step = 0; // the open section; step 0: the sequence's own
-    bool program = false;       // the open section is [program]
-    bool programSeen = false;
+    // The open section when it is [program] or [lesson], and the keys each of them takes.
+    std::map<std::string, std::string>* keyed = nullptr;
+    bool programSeen = false, lessonSeen = false;
+    static const std::vector<std::string> programKeys = {"step", "paused"};
+    static const std::vector<std::string> lessonKeys = {
+        "title", "lead",  "contents", "languages",  "language", "sequence", "steps",
+        "step",  "facts", "no-video", "open-video", "files",    "poster",   "video-of"};
     int lineNumber = 0;
     auto fail = [&](const std::string& why) {
         error = name + ":" + std::to_string(lineNumber) + ": " + why;
@@ -118,12 +124,13 @@ bool parseWords(const std::string& text, const std::string& name, Words& words, 
                 return fail("a section is written [SEQUENCE] or [SEQUENCE.STEP]");
             }
             const std::string inside = line.substr(1, line.size() - 2);
-            program = inside == "program";
-            if (program) {
-                if (programSeen) {
+            keyed = inside == "program" ? &words.program : inside == "lesson" ? &words.lesson : nullptr;
+            if (keyed != nullptr) {
+                bool& seen = keyed == &words.program ? programSeen : lessonSeen;
+                if (seen) {
                     return fail("section " + line + " comes twice");
                 }
-                programSeen = true;
+                seen = true;
                 continue;
             }
             const size_t dot = inside.find('.');
@@ -148,22 +155,28 @@ bool parseWords(const std::string& text, const std::string& name, Words& words, 
         if (equals == std::string::npos) {
             return fail("a line is \"key = value\", a section, a comment or blank");
         }
-        if (sequence == 0 && !program) {
+        if (sequence == 0 && keyed == nullptr) {
             return fail("\"" + line.substr(0, equals) + "\" comes before any section");
         }
         const std::string key = trimmed(line.substr(0, equals));
         const std::string value = trimmed((line + " ").substr(equals + 3));
-        if (program) {
-            if (key != "step" && key != "paused") {
-                return fail("\"" + key + "\" is no key of this section (the program has step and paused)");
+        if (keyed != nullptr) {
+            const std::vector<std::string>& keys = keyed == &words.program ? programKeys : lessonKeys;
+            if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+                std::string known;
+                for (const std::string& each : keys) {
+                    known += (known.empty() ? "" : each == keys.back() ? " and " : ", ") + each;
+                }
+                return fail("\"" + key + "\" is no key of this section (the " +
+                            (keyed == &words.program ? "program" : "lesson") + " has " + known + ")");
             }
-            if (words.program.count(key) != 0) {
+            if (keyed->count(key) != 0) {
                 return fail("\"" + key + "\" comes twice in this section");
             }
             if (value.empty()) {
                 return fail("\"" + key + "\" has no text");
             }
-            words.program[key] = value;
+            (*keyed)[key] = value;
             continue;
         }
         SequenceWords& owner = words.sequences[sequence];

@@ -29,6 +29,7 @@ struct Words {
     std::string language = "en"; // a catalogue's name ("de", "zh_CN"); its cues are cut by its rules
     std::map<int, SequenceWords> sequences;
     std::map<std::string, std::string> program;
+    std::map<std::string, std::string> lesson; // the lesson page's own texts by key ("contents")
 };
 
 // Reads the text of a words file: blank lines and lines beginning with '#' are left out;

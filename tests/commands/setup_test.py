@@ -37,7 +37,7 @@ class FreshMachine(unittest.TestCase):
              ["quarnel in build/"]),
             (["script/run", "8", "0", "1"], {"imagemagick", "xvfb"}, ["quarnel in build/"]),
             (["script/video", "8"], {"ffmpeg", "libegl-mesa0"}, ["quarnel-render in build/"]),
-            (["script/lesson", "8"], {"ffmpeg", "python3"}, ["quarnel-render quarnel-sim in build/"]),
+            (["script/lesson", "8"], {"ffmpeg", "python3"}, ["quarnel-render quarnel-sim words_export in build/"]),
         ]
         for command, wanted, built in rows:
             with self.subTest(command=" ".join(command)):

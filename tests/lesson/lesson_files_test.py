@@ -89,7 +89,8 @@ class LessonFiles(unittest.TestCase):
         with open(render, "w") as file:
             file.write(STAND_IN_RENDER)
         os.chmod(render, 0o755)
-        os.symlink(os.path.join(BUILD, "quarnel-sim"), os.path.join(self.build, "quarnel-sim"))
+        for tool in ("quarnel-sim", "words_export"):
+            os.symlink(os.path.join(BUILD, tool), os.path.join(self.build, tool))
         self.log = os.path.join(self.scratch, "render.log")
         # Spaces and letters outside ASCII in the folder's name.
         self.folder = os.path.join(self.scratch, "Alte Stunde ä")
@@ -257,6 +258,63 @@ class LessonFiles(unittest.TestCase):
             chapters = file.read()
         self.assertTrue(chapters.startswith("WEBVTT"))
         self.assertIn("Step 2:", chapters)
+
+    def test_a_page_in_every_shipped_language_the_asked_one_first_and_arabic_right_to_left(self):
+        # A checkout of its own: this generator, the real words and two fixture catalogues.
+        checkout = os.path.join(self.scratch, "checkout")
+        shutil.copytree(os.path.join(CHECKOUT, "tools", "lesson"), os.path.join(checkout, "tools", "lesson"))
+        os.symlink(os.path.join(CHECKOUT, "Data"), os.path.join(checkout, "Data"))
+        os.mkdir(os.path.join(checkout, "po"))
+        with open(os.path.join(CHECKOUT, "po", "quarnel.pot"), encoding="utf-8") as file:
+            template = file.read()
+        translations = {
+            "ar": {"8.1 title": "ملف بستة أشرطة برتقالية", "lesson language": "العربية", "lesson steps": "الخطوات"},
+            "zh_CN": {"8.1 title": "带六条橙色带的线圈", "lesson language": "简体中文"},
+        }
+        for language, texts in translations.items():
+            catalogue = template.replace('"Language: \\n"', '"Language: %s\\n"' % language)
+            for context, text in texts.items():
+                at = catalogue.index('msgctxt "%s"' % context)
+                empty = catalogue.index('msgstr ""', at)
+                catalogue = catalogue[:empty] + 'msgstr "%s"' % text + catalogue[empty + len('msgstr ""') :]
+            with open(os.path.join(checkout, "po", language + ".po"), "w", encoding="utf-8") as file:
+                file.write(catalogue)
+        with open(os.path.join(checkout, "po", "LINGUAS"), "w") as file:
+            file.write("zh_CN ar\n")
+        environment = dict(os.environ, RENDER_LOG=self.log, PATH=self.tools)
+        command = [sys.executable, os.path.join(checkout, "tools", "lesson", "lesson.py"), "8", "--lang", "ar"]
+        command += ["--out", self.folder, "--build", self.build]
+        result = subprocess.run(command, cwd=self.scratch, env=environment, capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("--lang ar", self.renders()[0][1])
+        names = sorted(os.listdir(self.folder))
+        for name in ("index.html", "index.en.html", "index.zh_CN.html", "quarnel-8.vtt", "quarnel-8.en.vtt",
+                     "quarnel-8.zh_CN.vtt", "quarnel-8.chapters.vtt", "quarnel-8.chapters.zh_CN.vtt"):
+            self.assertIn(name, names)
+        pages = {}
+        for language, name in (("ar", "index.html"), ("en", "index.en.html"), ("zh_CN", "index.zh_CN.html")):
+            with open(os.path.join(self.folder, name), encoding="utf-8") as file:
+                pages[language] = file.read()
+        # Arabic right to left, the others left to right, each in its own words, English where
+        # its catalogue has none.
+        self.assertIn('<html lang="ar" dir="rtl">', pages["ar"])
+        self.assertIn('<html lang="zh-CN" dir="ltr">', pages["zh_CN"])
+        self.assertIn('<html lang="en" dir="ltr">', pages["en"])
+        self.assertIn("ملف بستة أشرطة برتقالية", pages["ar"])
+        self.assertIn("带六条橙色带的线圈", pages["zh_CN"])
+        self.assertIn("A coil with six orange bands", pages["en"])
+        self.assertIn(">الخطوات</h3>", pages["ar"])
+        self.assertIn(">Steps</h3>", pages["zh_CN"])
+        # The switch names each language in itself, the page's own marked; the captions tracks
+        # are one a language, the page's first, none shown by default.
+        for language, text in pages.items():
+            self.assertIn('hreflang="zh-CN">简体中文</a>', text.replace(' aria-current="page"', ""))
+            self.assertIn(">العربية</a>", text)
+            tracks = [line for line in text.splitlines() if line.startswith('<track kind="captions"')]
+            self.assertEqual(len(tracks), 3, language)
+            self.assertIn('srclang="%s"' % language.replace("_", "-"), tracks[0])
+            self.assertNotIn("default", "".join(tracks))
+        self.assertIn('aria-current="page">العربية</a>', pages["ar"])
 
     def test_wrong_arguments_are_refused_before_any_work(self):
         cases = [

@@ -11,6 +11,7 @@ Every file is written under a temporary name in the folder and renamed when whol
 """
 
 import argparse
+import json
 import os
 import re
 import shutil
@@ -25,7 +26,7 @@ SEQUENCES = range(1, 13)
 PROGRAM = "script/lesson"
 
 # quarnel-render options that take a value; any other option given is passed on alone.
-RENDER_VALUE_OPTIONS = {"--size", "--jobs", "--crf", "--fps", "--antialias", "--captions", "--quality"}
+RENDER_VALUE_OPTIONS = {"--size", "--jobs", "--crf", "--fps", "--antialias", "--captions", "--quality", "--lang"}
 # Options that would make a video other than the whole sequence from frame 1 at the page's
 # times, or name files this program names itself.
 REFUSED_OPTIONS = {"--from", "--to", "--steps", "--shard", "--out", "--join", "--format", "--resume"}
@@ -39,7 +40,11 @@ POSTER_FRAMES = {2: 3780, 3: 490, 12: 1200}
 
 # Names this program writes into the folder: what an older lesson left under one of these and
 # the new page does not use is stale. Other files of the folder are the user's and stay.
-OWN_NAMES = re.compile(r"^(index\.html|\.lesson-made|quarnel-\d+(\.mp4|\.jpg|\.vtt|\.chapters\.vtt))$")
+LANGUAGE_PART = r"(\.[a-z]{2,3}(_[A-Z]{2})?)?"
+OWN_NAMES = re.compile(
+    r"^(index%s\.html|\.lesson-made|quarnel-\d+(\.mp4|\.jpg|%s\.vtt|\.chapters%s\.vtt))$"
+    % (LANGUAGE_PART, LANGUAGE_PART, LANGUAGE_PART)
+)
 TEMPORARY_PREFIX = ".lesson-tmp-"
 # How each video and poster was made (options, frame), so that one made otherwise is made again.
 MADE_RECORD = ".lesson-made"
@@ -65,28 +70,6 @@ def option_groups(options):
 
 
 # -- reading --------------------------------------------------------------------------------
-
-
-def read_words(path):
-    """The words file as {"8": {"title": ..., "about": ...}, "8.1": {...}}; {} when it is absent."""
-    sections = {}
-    if not os.path.exists(path):
-        return sections
-    current = None
-    with open(path, encoding="utf-8") as file:
-        for number, line in enumerate(file, 1):
-            line = line.strip()
-            if not line or line.startswith("#"):
-                continue
-            heading = re.fullmatch(r"\[(\d+(?:\.\d+)?|program)\]", line)
-            if heading:
-                current = sections.setdefault(heading.group(1), {})
-                continue
-            if current is None or " = " not in line:
-                raise LessonError("%s:%d: not a [section] or a 'key = value' line" % (path, number))
-            key, value = line.split(" = ", 1)
-            current[key.strip()] = value.strip()
-    return sections
 
 
 def run_tool(command, cwd):
@@ -144,11 +127,13 @@ def newest_input(paths):
 class Lesson:
     """One run: the folder, the tools, the options, and the record of what was made how."""
 
-    def __init__(self, checkout, build, folder, render_options, words_path=None):
+    def __init__(self, checkout, build, folder, render_options, words_path=None, language="en"):
         self.removed = []
         self.checkout = checkout
         self.render = os.path.join(build, "quarnel-render")
         self.simulator = os.path.join(build, "quarnel-sim")
+        self.exporter = os.path.join(build, "words_export")
+        self.language = language
         self.folder = folder
         # Smooth edges unless asked otherwise: the setting the render's measurements favour.
         if "--antialias" not in render_options and "--preview" not in render_options:
@@ -159,7 +144,17 @@ class Lesson:
             if group[0] == "--fps":
                 self.fps = int(group[1])
         self.words_path = words_path or os.path.join(checkout, "Data", "words", "en.txt")
-        self.words = read_words(self.words_path)
+        # The page's languages: the one asked for first, then English and every shipped one.
+        shipped = (run_tool([self.exporter, "--languages"], checkout) or "en\n").split()
+        self.languages = [language] + [other for other in shipped if other != language]
+        self.words = {other: self.read_language(other) for other in self.languages}
+        # The page's own words a language's file lacks are the checkout's English ones.
+        english = self.read_language("en", own=True)
+        for words in self.words.values():
+            words["lesson"] = dict(english.get("lesson", {}), **words.get("lesson", {}))
+        self.catalogues = [
+            os.path.join(checkout, "po", other + ".po") for other in self.languages if other != "en"
+        ]
         self.made = self.read_made()
         self.used = {"index.html", MADE_RECORD}
 
@@ -184,7 +179,7 @@ class Lesson:
         path = os.path.join(self.folder, name)
         if not os.path.exists(path) or self.made.get(name) != how:
             return True
-        return os.path.getmtime(path) < newest_input([self.render, self.simulator, self.words_path])
+        return os.path.getmtime(path) < newest_input([self.render, self.simulator, self.words_path] + self.catalogues)
 
     def record(self, name, how):
         """Notes how a file was made, at once, so that a run stopped half-way keeps what it made."""
@@ -265,17 +260,26 @@ class Lesson:
         finally:
             shutil.rmtree(scratch, ignore_errors=True)
 
-    def track(self, number, kind, name, fps):
+    def read_language(self, language, own=False):
+        """The words of a language as the programs read them, English where it has none."""
+        command = [self.exporter, language] + ([] if own else [self.words_path])
+        text = run_tool(command, self.checkout)
+        if text is None:
+            raise LessonError("the words in %s cannot be read (%s)" % (language, " ".join(command[1:])))
+        return json.loads(text)
+
+    def track(self, number, kind, name, fps, language="en"):
         """A WebVTT track of the sequence written into the folder, as the simulator prints it."""
-        command = [self.simulator, str(number), "--" + kind, "--fps", str(fps)]
+        command = [self.simulator, str(number), "--" + kind, "--fps", str(fps), "--lang", language]
         text = run_tool(command, self.checkout)
         if not is_webvtt(text):
             raise LessonError("sequence %d: no %s: %s gave no WebVTT" % (number, kind, " ".join(command[1:])))
         write_whole(os.path.join(self.folder, name), text)
 
     def sequence(self, number, kept=False):
-        """A sequence of the page: made (or kept while up to date) when it was named; `kept`, one
-        that was in the folder already and is not named: its files stay as they are."""
+        """A sequence of the pages: made (or kept while up to date) when it was named; `kept`, one
+        that was in the folder already and is not named: its files stay as they are. The sequence
+        as each language's page shows it, by language."""
         steps, frames = read_timeline(self.simulator, self.checkout, number)
         video = "quarnel-%d.mp4" % number
         poster = "quarnel-%d.jpg" % number
@@ -294,34 +298,80 @@ class Lesson:
             self.make_poster(number, frame, poster)
         # Gone from beside a video that was kept: the simulator's, the same cues from frame 1.
         if not os.path.exists(captions_path):
-            self.track(number, "captions", captions, fps)
-        self.track(number, "chapters", chapters, fps)
-        words = self.words.get(str(number), {})
-        return page.Sequence(
-            number=number,
-            title=words.get("title", ""),
-            about=words.get("about", ""),
-            frames=frames,
-            fps=fps,
-            video=video,
-            video_type="video/mp4",
-            poster=poster,
-            poster_frame=frame,
-            captions=captions,
-            chapters=chapters,
-            captions_text=read_text(captions_path),
-            chapters_text=read_text(os.path.join(self.folder, chapters)),
-            steps=[
-                page.Step(
-                    number=k,
-                    first=first,
-                    last=last,
-                    title=self.words.get("%d.%d" % (number, k), {}).get("title", ""),
-                    caption=self.words.get("%d.%d" % (number, k), {}).get("caption", ""),
-                )
-                for k, first, last in steps
-            ],
-        )
+            self.track(number, "captions", captions, fps, self.language)
+        # Each language's captions (the render writes them beside the video) and chapters.
+        tracks = {}
+        chapter_files = {}
+        for language in self.languages:
+            # The asked-for language's are the video's own captions file; the render writes its
+            # NAME.LANG.vtt too, which stays.
+            own = captions if language == self.language else "quarnel-%d.%s.vtt" % (number, language)
+            self.used.add("quarnel-%d.%s.vtt" % (number, language))
+            if not os.path.exists(os.path.join(self.folder, own)):
+                self.track(number, "captions", own, fps, language)
+            tracks[language] = read_text(os.path.join(self.folder, own))
+            chapter_files[language] = chapters if language == self.language else "quarnel-%d.chapters.%s.vtt" % (
+                number,
+                language,
+            )
+            self.track(number, "chapters", chapter_files[language], fps, language)
+            self.used |= {own, chapter_files[language]}
+        pages = {}
+        for language in self.languages:
+            words = self.words[language]
+            sequence_words = words.get("sequences", {}).get(str(number), {})
+            step_words = sequence_words.get("steps", {})
+            order = [language] + [other for other in self.languages if other != language]
+            pages[language] = page.Sequence(
+                number=number,
+                title=sequence_words.get("title", ""),
+                about=sequence_words.get("about", ""),
+                frames=frames,
+                fps=fps,
+                video=video,
+                video_type="video/mp4",
+                poster=poster,
+                poster_frame=frame,
+                captions=captions if language == self.language else "quarnel-%d.%s.vtt" % (number, language),
+                chapters=chapter_files[language],
+                captions_text=tracks[language],
+                chapters_text=read_text(os.path.join(self.folder, chapter_files[language])),
+                steps=[
+                    page.Step(
+                        number=k,
+                        first=first,
+                        last=last,
+                        title=step_words.get(str(k), {}).get("title", ""),
+                        # A caption shared with the step before is shown there once.
+                        caption=""
+                        if step_words.get(str(k), {}).get("shares")
+                        else step_words.get(str(k), {}).get("caption", ""),
+                    )
+                    for k, first, last in steps
+                ],
+                caption_tracks=[
+                    (other, self.words[other].get("lesson", {}).get("language", other), tracks[other])
+                    for other in order
+                ],
+                texts=words.get("lesson", {}),
+            )
+        return pages
+
+    def page_name(self, language):
+        return "index.html" if language == self.language else "index.%s.html" % language
+
+    def write_pages(self, sequences):
+        """The page in each language, the asked-for one as index.html, each with the switch."""
+        for language in self.languages:
+            switch = [
+                (other, self.words[other].get("lesson", {}).get("language", other), self.page_name(other), other == language)
+                for other in self.languages
+            ]
+            text = page.lesson_page(
+                [pages[language] for pages in sequences], self.words[language].get("lesson", {}), language, switch
+            )
+            self.used.add(self.page_name(language))
+            write_whole(os.path.join(self.folder, self.page_name(language)), text)
 
     def remove_stale(self):
         """Removes what an older lesson left that this page does not use, and stray temporaries."""
@@ -357,6 +407,13 @@ def parse_arguments(arguments):
     )
     parser.add_argument("sequences", nargs="*", metavar="SEQUENCE", help="1 to 12, or all (default: all)")
     parser.add_argument("--out", default="lesson", metavar="FOLDER", help="the folder (default ./lesson)")
+    parser.add_argument(
+        "--lang",
+        default="en",
+        metavar="LANG",
+        help="the language of index.html and of the videos' first captions (default en); the page is "
+        "written in every shipped language besides, as index.LANG.html",
+    )
     parser.add_argument(
         "--only",
         action="store_true",
@@ -395,6 +452,8 @@ def parse_arguments(arguments):
             numbers.append(int(word))
         else:
             parser.error("a sequence is 1 to 12 or all, not %r" % word)
+    if not re.fullmatch(r"[a-z]{2,3}(_[A-Z]{2})?", own.lang):
+        parser.error("--lang %r: a language is named as its catalogue is (de, pt_BR)" % own.lang)
     own.numbers = sorted(set(numbers))
     own.render_options = render_options
     for group in option_groups(render_options):
@@ -417,13 +476,16 @@ def main(arguments):
         return 1
     try:
         words = os.path.abspath(options.words) if options.words else None
-        lesson = Lesson(checkout, build, folder, options.render_options, words)
+        # English is the render's own default: a video made before there were languages stays.
+        language = [] if options.lang == "en" else ["--lang", options.lang]
+        lesson = Lesson(checkout, build, folder, options.render_options + language, words, options.lang)
         # Everything checked before the folder is touched.
         lesson.check_render_options(options.numbers[0])
         kept = set() if options.only else lesson.sequences_in_folder() - set(options.numbers)
         os.makedirs(folder, exist_ok=True)
-        sequences = [lesson.sequence(number, number in kept) for number in sorted(set(options.numbers) | kept)]
-        write_whole(os.path.join(folder, "index.html"), page.lesson_page(sequences))
+        pages = [lesson.sequence(number, number in kept) for number in sorted(set(options.numbers) | kept)]
+        lesson.write_pages(pages)
+        sequences = [sequence[options.lang] for sequence in pages]
         lesson.remove_stale()
         if lesson.removed:
             print(

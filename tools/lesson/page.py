@@ -10,7 +10,7 @@ import base64
 import html
 import urllib.parse
 from dataclasses import dataclass, field
-from typing import List
+from typing import Dict, List, Tuple
 
 
 @dataclass
@@ -38,18 +38,38 @@ class Sequence:
     captions_text: str  # what the captions file holds
     chapters_text: str  # what the chapters file holds
     steps: List[Step] = field(default_factory=list)
+    # The captions in every language, the page's first: (code, its name in itself, WebVTT text).
+    caption_tracks: List[Tuple[str, str, str]] = field(default_factory=list)
+    texts: Dict[str, str] = field(default_factory=dict)  # the page's own words in its language
 
     @property
     def anchor(self):
         return "sequence-%d" % self.number
 
     @property
+    def label(self):
+        return said(self.texts, "sequence", number=self.number)
+
+    @property
     def heading(self):
-        return "Sequence %d: %s" % (self.number, self.title) if self.title else "Sequence %d" % self.number
+        return "%s: %s" % (self.label, self.title) if self.title else self.label
 
     def seconds(self, frame):
         """Where a frame begins in the video, in seconds (frame 1 at 0)."""
         return (frame - 1) / self.fps
+
+
+def said(texts, key, **values):
+    """The page's text `key` in its language, each {name} filled in with `values`."""
+    text = texts.get(key, "")
+    for name, value in values.items():
+        text = text.replace("{%s}" % name, str(value))
+    return text
+
+
+def bcp47(language):
+    """A catalogue's language name as HTML names it: pt_BR is pt-BR."""
+    return language.replace("_", "-")
 
 
 def clock(seconds):
@@ -102,9 +122,11 @@ p { margin: 0 0 .75rem; }
 a { color: var(--accent); }
 a:focus-visible, video:focus-visible { outline: 3px solid var(--focus); outline-offset: 2px; }
 .lead { max-width: 48rem; color: var(--muted); }
+.languages ul { list-style: none; display: flex; flex-wrap: wrap; gap: .35rem 1rem; margin: 0 0 .75rem; padding: 0; }
+.languages a[aria-current] { font-weight: 700; color: var(--ink); text-decoration: none; }
 .contents { background: var(--panel); border-radius: .5rem; padding: 1rem 1.25rem; margin: 1.25rem 0 0; }
 .contents h2 { font-size: 1.05rem; text-transform: uppercase; letter-spacing: .06em; color: var(--muted); }
-.contents ol { margin: 0; padding-left: 1.6rem; columns: 18rem auto; column-gap: 2.5rem; }
+.contents ol { margin: 0; padding-inline-start: 1.6rem; columns: 18rem auto; column-gap: 2.5rem; }
 .contents li { break-inside: avoid; padding: .15rem 0; }
 .contents .runs { color: var(--muted); font-variant-numeric: tabular-nums; white-space: nowrap; }
 .sequence { border-top: 1px solid var(--rule); margin-top: 2.25rem; padding-top: 1.75rem; }
@@ -120,10 +142,11 @@ a:focus-visible, video:focus-visible { outline: 3px solid var(--focus); outline-
 .player figcaption { font-size: .9rem; color: var(--muted); margin-top: .4rem; }
 .steps ol { list-style: none; margin: 0; padding: 0; }
 .steps li {
-  padding: .45rem .75rem .5rem; border-left: 4px solid transparent; border-radius: 0 .35rem .35rem 0;
+  padding: .45rem .75rem .5rem; border-inline-start: 4px solid transparent;
+  border-start-end-radius: .35rem; border-end-end-radius: .35rem;
 }
 .steps li + li { border-top: 1px solid var(--rule); }
-.steps li.current { border-left-color: var(--accent); background: var(--panel); }
+.steps li.current { border-inline-start-color: var(--accent); background: var(--panel); }
 .steps a { display: flex; gap: .75rem; align-items: baseline; text-decoration: none; font-weight: 600; }
 .steps a:hover .title, .steps a:focus .title { text-decoration: underline; }
 .steps .time { flex: none; min-width: 3.1rem; color: var(--muted); font-weight: 400;
@@ -132,16 +155,17 @@ a:focus-visible, video:focus-visible { outline: 3px solid var(--focus); outline-
   display: block; font-size: .8rem; font-weight: 600; color: var(--muted);
   text-transform: uppercase; letter-spacing: .05em;
 }
-.steps .caption { margin: .15rem 0 0 3.85rem; }
+.steps .caption { margin: .15rem 0 0; margin-inline-start: 3.85rem; }
 @media (min-width: 64rem) {
   .body { grid-template-columns: minmax(0, 3fr) minmax(20rem, 2fr); align-items: start; }
   .player { position: sticky; top: 1rem; }
 }
 @media (max-width: 30rem) {
-  .steps li { padding-left: .5rem; padding-right: .25rem; }
-  .steps .caption { margin-left: 0; }
+  .steps li { padding-inline-start: .5rem; padding-inline-end: .25rem; }
+  .steps .caption { margin-inline-start: 0; }
 }
 @media print {
+  .languages { display: none; }
   /* A handout: each sequence kept on one page where it fits, its poster small beside its steps,
      a step never split; sequences follow each other without a forced page break. */
   @page { margin: 1.5cm; }
@@ -155,8 +179,8 @@ a:focus-visible, video:focus-visible { outline: 3px solid var(--focus); outline-
   .sequence { break-inside: avoid; border-top: 1px solid #999; margin-top: .5cm; padding-top: .35cm; }
   .sequence h2, .steps h3 { break-after: avoid; }
   .steps li { break-inside: avoid; padding: .1cm 0; }
-  .steps .caption { margin-left: 0; }
-  .steps li.current { background: none; border-left-color: transparent; }
+  .steps .caption { margin-inline-start: 0; }
+  .steps li.current { background: none; border-inline-start-color: transparent; }
   a { color: inherit; text-decoration: none; }
   .contents { background: none; padding: 0; }
 }
@@ -198,15 +222,15 @@ SCRIPT = """
 def step_item(sequence, step, video_id):
     start = sequence.seconds(step.first)
     end = sequence.seconds(step.last + 1)
-    title = step.title or "Step %d" % step.number
+    label = said(sequence.texts, "step", number=step.number)
+    title = step.title or label
     lines = [
         '<li data-video="%s" data-start="%r" data-end="%r">' % (video_id, start, end),
         '<a href="%s#t=%s" data-video="%s" data-time="%r">'
         % (url(sequence.video), "%.3f" % start, video_id, start)
         + '<span class="time"><time datetime="%s">%s</time></span>'
         % (duration_attribute(start), clock(start))
-        + '<span class="title"><span class="k">Step %d</span> %s</span></a>'
-        % (step.number, escape(title)),
+        + '<span class="title"><span class="k">%s</span> %s</span></a>' % (escape(label), escape(title)),
     ]
     if step.caption:
         lines.append('<p class="caption">%s</p>' % escape(step.caption))
@@ -222,61 +246,52 @@ def sequence_section(sequence):
     steps = len(sequence.steps)
     parts = [
         '<section class="sequence" id="%s" aria-labelledby="%s">' % (sequence.anchor, heading_id),
-        '<h2 id="%s"><span class="number">Sequence %d</span>%s</h2>'
-        % (heading_id, sequence.number, escape(sequence.title or "Sequence %d" % sequence.number)),
+        '<h2 id="%s"><span class="number">%s</span>%s</h2>'
+        % (heading_id, escape(sequence.label), escape(sequence.title or sequence.label)),
     ]
     if sequence.about:
         parts.append('<p class="about" id="%s">%s</p>' % (about_id, escape(sequence.about)))
-    parts.append(
-        '<p class="facts">Runs <time datetime="%s">%s</time> &middot; %d step%s &middot; '
-        "%d frames at %d frames a second</p>"
-        % (
-            duration_attribute(seconds),
-            length(seconds),
-            steps,
-            "" if steps == 1 else "s",
-            sequence.frames,
-            sequence.fps,
-        )
-    )
+    facts = escape(said(sequence.texts, "facts", steps=steps, frames=sequence.frames, fps=sequence.fps))
+    runs = '<time datetime="%s">%s</time>' % (duration_attribute(seconds), length(seconds))
+    parts.append('<p class="facts">%s</p>' % facts.replace("{length}", runs))
     # The tracks are inside the page as data: addresses of the files' WebVTT text: a browser
     # loads a track with the rules for other origins, and a page opened from file:// is an
     # origin of its own, so a track beside it would be refused.
+    # One captions track a language, the page's own first, none shown until the viewer turns
+    # one on; the chapters in the page's language.
+    captions = sequence.caption_tracks or [("en", "English", sequence.captions_text)]
     tracks = [
-        '<track kind="captions" src="%s" srclang="en" label="English">'
-        % data_address(sequence.captions_text),
-        '<track kind="chapters" src="%s" srclang="en" label="Steps">'
-        % data_address(sequence.chapters_text),
+        '<track kind="captions" src="%s" srclang="%s" label="%s">'
+        % (data_address(text), escape(bcp47(code)), escape(name))
+        for code, name, text in captions
     ]
-    poster_alt = "Frame %d of sequence %d%s" % (
-        sequence.poster_frame,
-        sequence.number,
-        (": " + sequence.title) if sequence.title else "",
+    page_language = bcp47(captions[0][0])
+    tracks.append(
+        '<track kind="chapters" src="%s" srclang="%s" label="%s">'
+        % (data_address(sequence.chapters_text), escape(page_language), escape(said(sequence.texts, "steps")))
+    )
+    poster_alt = said(sequence.texts, "poster", frame=sequence.poster_frame, number=sequence.number) + (
+        (": " + sequence.title) if sequence.title else ""
     )
     described = ' aria-describedby="%s"' % about_id if sequence.about else ""
     parts += [
         '<div class="body">',
         '<figure class="player">',
         '<video id="%s" controls preload="metadata" poster="%s" width="1920" height="1080" '
-        'aria-label="Video of %s"%s>' % (video_id, url(sequence.poster), escape(sequence.heading), described),
+        'aria-label="%s"%s>'
+        % (video_id, url(sequence.poster), escape(said(sequence.texts, "video-of", name=sequence.heading)), described),
         '<source src="%s" type="%s">' % (url(sequence.video), sequence.video_type),
     ]
     parts += tracks
     parts += [
-        '<p>This browser cannot play the video here: <a href="%s">open the video file</a>.</p>'
-        % url(sequence.video),
+        '<p>%s <a href="%s">%s</a></p>'
+        % (escape(said(sequence.texts, "no-video")), url(sequence.video), escape(said(sequence.texts, "open-video"))),
         "</video>",
         '<img src="%s" alt="%s" width="1920" height="1080">' % (url(sequence.poster), escape(poster_alt)),
-        '<figcaption>Files: the video <a href="%s">%s</a>, its captions <a href="%s">%s</a> and chapters '
-        '<a href="%s">%s</a>. Captions can be turned on in the player.</figcaption>'
-        % tuple(
-            part
-            for name in (sequence.video, sequence.captions, sequence.chapters)
-            for part in (url(name), escape(name))
-        ),
+        "<figcaption>%s</figcaption>" % files_line(sequence),
         "</figure>",
         '<div class="steps">',
-        '<h3 id="%s-steps">Steps</h3>' % sequence.anchor,
+        '<h3 id="%s-steps">%s</h3>' % (sequence.anchor, escape(said(sequence.texts, "steps"))),
         '<ol aria-labelledby="%s-steps">' % sequence.anchor,
     ]
     parts += [step_item(sequence, step, video_id) for step in sequence.steps]
@@ -284,7 +299,33 @@ def sequence_section(sequence):
     return "\n".join(parts)
 
 
-def contents(sequences):
+def files_line(sequence):
+    """The files of a sequence, each a link, in the sentence of the page's language."""
+    line = escape(said(sequence.texts, "files"))
+    for name, place in ((sequence.video, "{video}"), (sequence.captions, "{captions}"), (sequence.chapters, "{chapters}")):
+        line = line.replace(place, '<a href="%s">%s</a>' % (url(name), escape(name)))
+    return line
+
+
+def language_switch(texts, languages):
+    """Links to the page in each language, each named in itself; the page's own marked."""
+    if len(languages) < 2:
+        return ""
+    items = []
+    for code, name, address, current in languages:
+        mark = ' aria-current="page"' if current else ""
+        items.append(
+            '<li><a href="%s" lang="%s" hreflang="%s"%s>%s</a></li>'
+            % (url(address), escape(bcp47(code)), escape(bcp47(code)), mark, escape(name))
+        )
+    return (
+        '<nav class="languages" aria-label="%s">\n<ul>\n' % escape(said(texts, "languages"))
+        + "\n".join(items)
+        + "\n</ul>\n</nav>"
+    )
+
+
+def contents(sequences, texts):
     items = []
     for sequence in sequences:
         seconds = sequence.frames / sequence.fps
@@ -294,19 +335,22 @@ def contents(sequences):
         )
     return (
         '<nav class="contents" aria-labelledby="contents-title">\n'
-        '<h2 id="contents-title">Contents</h2>\n<ol>\n'
+        '<h2 id="contents-title">%s</h2>\n<ol>\n' % escape(said(texts, "contents"))
         + "\n".join(items)
         + "\n</ol>\n</nav>"
     )
 
 
-def lesson_page(sequences, title="Quarnel: how a brushed DC motor works"):
-    """The whole page as text."""
+def lesson_page(sequences, texts, language="en", languages=()):
+    """The whole page as text, in `language` (a catalogue's name) with `texts`, the page's own words
+    in it; `languages` the switch's entries, (code, name, address, current) each."""
     total = sum(sequence.frames / sequence.fps for sequence in sequences)
     count = len(sequences)
+    title = said(texts, "title")
+    direction = "rtl" if language.split("_")[0] in ("ar", "fa", "he", "ur") else "ltr"
     parts = [
         "<!DOCTYPE html>",
-        '<html lang="en">',
+        '<html lang="%s" dir="%s">' % (escape(bcp47(language)), direction),
         "<head>",
         '<meta charset="utf-8">',
         '<meta name="viewport" content="width=device-width, initial-scale=1">',
@@ -316,11 +360,10 @@ def lesson_page(sequences, title="Quarnel: how a brushed DC motor works"):
         "<body>",
         '<div class="page">',
         "<header>",
+        language_switch(texts, languages),
         "<h1>%s</h1>" % escape(title),
-        '<p class="lead">%d sequence%s, %s of video, with captions and a chapter for every step. Choose a '
-        "step to play the video from there. The steps and their captions are the whole text of the lesson, "
-        "to be read or printed without the videos.</p>" % (count, "" if count == 1 else "s", length(total)),
-        contents(sequences),
+        '<p class="lead">%s</p>' % escape(said(texts, "lead", sequences=count, length=length(total))),
+        contents(sequences, texts),
         "</header>",
         "<main>",
     ]

@@ -51,7 +51,7 @@ class LessonCommands(unittest.TestCase):
         def only(folder_, output):
             sequences_on_page(8)(folder_, output)
             self.assertIn("script/lesson: removed what the page no longer shows: quarnel-11.chapters.vtt, "
-                          "quarnel-11.jpg, quarnel-11.mp4, quarnel-11.vtt", output)
+                          "quarnel-11.en.vtt, quarnel-11.jpg, quarnel-11.mp4, quarnel-11.vtt", output)
 
         page = re.escape(os.path.join(lesson, "index.html"))
         rows = [

@@ -21,6 +21,22 @@ CHECKOUT = os.path.dirname(os.path.dirname(HERE))
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(CHECKOUT, "build"))
 GENERATOR = os.path.join(CHECKOUT, "tools", "lesson", "lesson.py")
 WORDS = os.path.join(HERE, "words.txt")
+
+
+def shipped_languages():
+    """The languages the checkout ships beside English (po/LINGUAS): each gets a page and tracks."""
+    with open(os.path.join(CHECKOUT, "po", "LINGUAS"), encoding="utf-8") as file:
+        return [name for line in file for name in line.split("#")[0].split()]
+
+
+def language_files(number):
+    """The files of each shipped language beside English's a lesson of sequence `number` holds (the
+    stand-in render writes no NAME.LANG.vtt, so the lesson makes them)."""
+    names = []
+    for language in shipped_languages():
+        names += ["index.%s.html" % language, "quarnel-%d.%s.vtt" % (number, language)]
+        names += ["quarnel-%d.chapters.%s.vtt" % (number, language)]
+    return names
 sys.path.insert(0, os.path.join(CHECKOUT, "tools", "lesson"))
 import page  # noqa: E402
 
@@ -158,6 +174,7 @@ class LessonFiles(unittest.TestCase):
             sorted(
                 [".lesson-made", "index.html", "notes.txt"]
                 + ["quarnel-8.mp4", "quarnel-8.jpg", "quarnel-8.vtt", "quarnel-8.chapters.vtt"]
+                + language_files(8)
             ),
         )
         # A new file under the name, not the old one written over.
@@ -249,11 +266,13 @@ class LessonFiles(unittest.TestCase):
             ],
         )
         # The tracks inside the page are the files beside the video, byte for byte.
+        # The captions of each language, the page's own (the video's file) first, then the chapters.
         tracks = [address for address in links.addresses if address.startswith("data:text/vtt")]
-        for address, name in zip(tracks, ["quarnel-8.vtt", "quarnel-8.chapters.vtt"]):
+        names = ["quarnel-8.vtt"] + ["quarnel-8.%s.vtt" % other for other in shipped_languages()]
+        for address, name in zip(tracks, names[:1] + names[1:] + ["quarnel-8.chapters.vtt"]):
             with open(os.path.join(self.folder, name), "rb") as file:
-                self.assertEqual(page.base64.b64decode(address.split(",", 1)[1]), file.read())
-        self.assertEqual(len(tracks), 2)
+                self.assertEqual(page.base64.b64decode(address.split(",", 1)[1]), file.read(), name)
+        self.assertEqual(len(tracks), 2 + len(shipped_languages()))
         with open(os.path.join(self.folder, "quarnel-8.chapters.vtt"), encoding="utf-8") as file:
             chapters = file.read()
         self.assertTrue(chapters.startswith("WEBVTT"))

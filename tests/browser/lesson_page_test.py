@@ -136,10 +136,15 @@ class LessonPageInBrowser(unittest.TestCase):
                    })()"""
                 % self.video(number)
             )
-            self.assertEqual(sorted(track["kind"] for track in tracks), ["captions", "chapters"])
+            # The page's own captions (the video's file) first, then each shipped language's, then
+            # the chapters.
+            with open(os.path.join(CHECKOUT, "po", "LINGUAS"), encoding="utf-8") as file:
+                shipped = [name for line in file for name in line.split("#")[0].split()]
+            names = ["quarnel-%d.vtt" % number] + ["quarnel-%d.%s.vtt" % (number, other) for other in shipped]
+            names.append("quarnel-%d.chapters.vtt" % number)
+            self.assertEqual([track["kind"] for track in tracks], ["captions"] * (len(names) - 1) + ["chapters"])
             steps = self.timelines[number][0]
-            for track in tracks:
-                name = "quarnel-%d%s.vtt" % (number, ".chapters" if track["kind"] == "chapters" else "")
+            for track, name in zip(tracks, names):
                 expected = cue_texts(os.path.join(FOLDER, name))
                 self.assertEqual(len(track["cues"]), len(expected), name)
                 for (start, text), (want_start, want_text) in zip(track["cues"], expected):

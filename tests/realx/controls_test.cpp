@@ -80,10 +80,12 @@ TEST(Controls, EveryJumpLandsWhereTheSimulatorsRunStandsAtItsTarget) {
         std::vector<Move> moves;
     };
     const Case cases[] = {
-        // Paused first, so that the script cannot move on between the keys; a jump keeps the pause.
+        // Paused first, so that the script cannot move on between the keys, then back to the
+        // set-up, wherever the program had got to before the keys came; a jump keeps the pause.
         {"sequence 5: N while paused, B late and early in a step, Home",
          5,
          {{{"space"}},
+          {{"Home"}, 1},
           {{"n"}, 2},
           {{"n"}, 3},
           {{"n"}, 4},
@@ -96,7 +98,7 @@ TEST(Controls, EveryJumpLandsWhereTheSimulatorsRunStandsAtItsTarget) {
           {{"Home"}, 1}}},
         {"sequence 8: B early on the first step, N, N on the last step ends it",
          8,
-         {{{"space"}}, {{"b"}, 1}, {{"n"}, 2}, {{"n"}, 3}}},
+         {{{"space"}}, {{"Home"}, 1}, {{"b"}, 1}, {{"n"}, 2}, {{"n"}, 3}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,7 +256,9 @@ TEST(Controls, TheCaptionsBoxSaysWhereTheRunStandsAndSitsClearOfTheSubject) {
         RunFolder run;
         ChildProgram child;
         startProgram(child, *server, run.path, {c.sequence, "0", "0"});
-        ASSERT_TRUE(sendKeys(*server, {"space", "n", "c"}, {"--delay", "50"}));
+        // Paused and back to the set-up, wherever the program had got to before the keys came,
+        // then on to the second step.
+        ASSERT_TRUE(sendKeys(*server, {"space", "Home", "n", "c"}, {"--delay", "50"}));
         ASSERT_TRUE(child.waitForOutput("Captions on\n", 10)) << child.output();
         usleep(1500000);
         // Kept in the build folder for a person to look at.

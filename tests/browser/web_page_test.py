@@ -262,8 +262,11 @@ class PageTest(unittest.TestCase):
         )
 
     def centre(self, selector):
+        # Scrolled into sight first, as a person scrolls the list of steps to what they choose.
         return self.browser.evaluate(
-            """(() => { const r = document.querySelector(%s).getBoundingClientRect();
+            """(() => { const e = document.querySelector(%s);
+                 e.scrollIntoView({block: 'nearest', inline: 'nearest'});
+                 const r = e.getBoundingClientRect();
                  return [r.x + r.width / 2, r.y + r.height / 2]; })()"""
             % json.dumps(selector)
         )

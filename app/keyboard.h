@@ -20,8 +20,7 @@ void keyPressed(unsigned long key);
 // The mouse, in window pixels: a left drag turns the camera as the arrow keys do, a right or
 // middle drag moves it as u, d, l and r do, a drag across the window's width being worth
 // dragPressesAcross key presses; wheel buttons 4 and 5 move nearer and farther as wheelPresses
-// presses of plus and minus. Every move prints the camera, as the keys do.
-constexpr float dragPressesAcross = 720; // 180 degrees of 0.25-degree turns
-constexpr float wheelPresses = 10;
+// presses of plus and minus (both in scene/camera_keys.h). Every move prints the camera, as the
+// keys do.
 void mouseButton(unsigned button, bool pressed, int x, int y);
 void mouseMoved(int x, int y);

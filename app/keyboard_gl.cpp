@@ -5,6 +5,7 @@
 #include "app/window.h"
 #include "capture/screenshot.h"
 #include "frame/live_captions.h"
+#include "scene/camera_keys.h"
 #include "scene/scene.h"
 #include "scene/state_line.h"
 
@@ -16,44 +17,35 @@ int liveFramesPerSecond = 30;
 
 namespace {
 
-// A camera key: the camera value it moves, and its step in the normal and in the orthographic
-// view. The combined projection looks from the far side and mirrors the picture, so there every
-// turn goes the other way, and plus and minus move ten times as far, the other way.
-struct CameraKey {
-    unsigned long key;
-    float Scene::*value;
-    float normalStep;
-    float orthoStep;
+// The X key symbols of the camera keys.
+struct CameraKeySymbol {
+    unsigned long symbol;
+    CameraKey key;
 };
 
-const CameraKey cameraKeys[] = {
-    {XK_plus, &Scene::translateZ, 0.05f, -0.5f}, {XK_minus, &Scene::translateZ, -0.05f, 0.5f},
-    {XK_u, &Scene::translateY, 0.01f, 0.01f},    {XK_d, &Scene::translateY, -0.01f, -0.01f},
-    {XK_l, &Scene::translateX, -0.01f, -0.01f},  {XK_r, &Scene::translateX, 0.01f, 0.01f},
-    {XK_Left, &Scene::rotY, -0.25f, 0.25f},      {XK_Right, &Scene::rotY, 0.25f, -0.25f},
-    {XK_Up, &Scene::rotX, -0.25f, 0.25f},        {XK_Down, &Scene::rotX, 0.25f, -0.25f},
-    {XK_Page_Up, &Scene::rotZ, 0.25f, -0.25f},   {XK_Page_Down, &Scene::rotZ, -0.25f, 0.25f},
+const CameraKeySymbol cameraKeySymbols[] = {
+    {XK_plus, CameraKey::plus},
+    {XK_minus, CameraKey::minus},
+    {XK_u, CameraKey::u},
+    {XK_d, CameraKey::d},
+    {XK_l, CameraKey::l},
+    {XK_r, CameraKey::r},
+    {XK_Left, CameraKey::left},
+    {XK_Right, CameraKey::right},
+    {XK_Up, CameraKey::up},
+    {XK_Down, CameraKey::down},
+    {XK_Page_Up, CameraKey::pageUp},
+    {XK_Page_Down, CameraKey::pageDown},
 };
-
-void printCamera() {
-    const Scene& s = scene;
-    printf("translateX=%lf, translateY=%lf, translateZ=%lf, rotX=%lf, rotY=%lf, rotZ=%lf\n",
-           double(s.translateX), double(s.translateY), double(s.translateZ), double(s.rotX), double(s.rotY),
-           double(s.rotZ));
-}
 
 // Moves the camera as `presses` presses of camera key `key` would, without printing; false when
 // `key` is no camera key.
 bool stepCamera(unsigned long key, float presses) {
-    Scene& s = scene;
-    for (const CameraKey& cameraKey : cameraKeys) {
-        if (cameraKey.key != key) {
-            continue;
+    for (const CameraKeySymbol& cameraKey : cameraKeySymbols) {
+        if (cameraKey.symbol == key) {
+            moveCamera(cameraKey.key, presses);
+            return true;
         }
-        const float step = s.enableOrtho != 0 ? cameraKey.orthoStep : cameraKey.normalStep;
-        // One single-precision sum; a step to subtract is stored negative, which rounds the same.
-        s.*cameraKey.value += presses == 1 ? step : step * presses;
-        return true;
     }
     return false;
 }
@@ -103,7 +95,7 @@ void keyPressed(unsigned long key) {
     Scene& s = scene;
     key = keySymbolOf(key, key);
     if (stepCamera(key, 1)) {
-        printCamera();
+        printCameraLine(stdout);
         return;
     }
     switch (key) {
@@ -140,8 +132,8 @@ void keyPressed(unsigned long key) {
 
 void mouseButton(unsigned button, bool pressed, int x, int y) {
     if (pressed && (button == 4 || button == 5)) {
-        stepCamera(button == 4 ? XK_plus : XK_minus, wheelPresses);
-        printCamera();
+        wheelCamera(button == 4 ? 1 : -1);
+        printCameraLine(stdout);
         return;
     }
     if (pressed && drag.button == 0 && button >= 1 && button <= 3) {
@@ -155,17 +147,10 @@ void mouseMoved(int x, int y) {
     if (drag.button == 0 || (x == drag.x && y == drag.y)) {
         return;
     }
-    const float perPixel = dragPressesAcross / float(GLWin.width > 0 ? GLWin.width : 1);
-    const float across = float(x - drag.x) * perPixel, down = float(y - drag.y) * perPixel;
+    const float across = float(x - drag.x), down = float(y - drag.y);
     drag.x = x;
     drag.y = y;
     // Left: turned as Right and Down turn; right or middle: moved as r and d move (d moves down).
-    if (drag.button == 1) {
-        stepCamera(XK_Right, across);
-        stepCamera(XK_Down, down);
-    } else {
-        stepCamera(XK_r, across);
-        stepCamera(XK_d, down);
-    }
-    printCamera();
+    dragCamera(drag.button == 1, across, down, GLWin.width);
+    printCameraLine(stdout);
 }

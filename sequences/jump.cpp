@@ -39,9 +39,22 @@ void knowTimeline(Playback& playback) {
 
 bool jumpTarget(const std::vector<TimelineStep>& timeline, JumpKind kind, int currentStep, long stepFrames,
                 int framesPerSecond, JumpTarget& target) {
+    if (timeline.empty()) {
+        return false;
+    }
     const TimelineStep* current = stepEntry(timeline, currentStep);
     if (current == nullptr) {
-        return false;
+        // After the end the script stands one step past its last (its last action counts one
+        // more), which no timeline holds: Home starts again, B goes to the last step's start.
+        if (currentStep <= timeline.back().step || kind == JumpKind::nextStep) {
+            return false;
+        }
+        target = startOf(timeline.back());
+        if (kind == JumpKind::restart) {
+            target = startOf(timeline.front());
+            target.frame = 0;
+        }
+        return true;
     }
     switch (kind) {
     case JumpKind::nextStep: {

@@ -27,8 +27,10 @@ struct JumpTarget {
 };
 
 // The target of `kind` from step `currentStep`, `stepFrames` unpaused frames into it, at
-// `framesPerSecond`, in `timeline`, the whole run's steps (sequences/runner.h). False, and no
-// target, for an empty timeline (a number without a sequence) or a step it does not hold.
+// `framesPerSecond`, in `timeline`, the whole run's steps (sequences/runner.h). After the
+// sequence's end, on the step past its last that the script's last action counts, Home goes to
+// the set-up and B to the last step's start. False, and no target, for an empty timeline (a
+// number without a sequence), for N after the end, or for a step before the last it does not hold.
 bool jumpTarget(const std::vector<TimelineStep>& timeline, JumpKind kind, int currentStep, long stepFrames,
                 int framesPerSecond, JumpTarget& target);
 

@@ -278,14 +278,7 @@ EMSCRIPTEN_KEEPALIVE int quarnel_next_step(void) {
 }
 
 EMSCRIPTEN_KEEPALIVE int quarnel_previous_step(void) {
-    const int landed = jumpAndDraw(JumpKind::back);
-    // At the end the script may stand on a step number past its last, which no timeline holds:
-    // back then goes to the last step's start.
-    const std::vector<TimelineStep>& timeline = run.playback.timeline;
-    if (landed < 0 && scene.done != 0 && !timeline.empty()) {
-        return quarnel_jump_to_step(timeline.back().step);
-    }
-    return landed;
+    return jumpAndDraw(JumpKind::back);
 }
 
 EMSCRIPTEN_KEEPALIVE void quarnel_restart(void) {

@@ -109,6 +109,7 @@ KEY_CODES = {
     "Enter": ("Enter", 13),
     "F1": ("F1", 112),
     "F2": ("F2", 113),
+    "Home": ("Home", 36),
 }
 
 # The program's camera keys: the value each moves and its step in the normal and in the
@@ -320,6 +321,22 @@ class PageControls(PageTest):
         self.press("Enter")
         self.assertEqual(self.status()["frame"], steps[3][1])
         self.assertEqual(self.state(), simulator_state(5, steps[3][1]))
+        self.assertEqual(self.browser.problems(), [])
+
+    def test_after_the_end_home_and_b_start_again_or_go_back(self):
+        steps = timeline(8)
+        last_first = steps[-1][1]
+        for key, frame in (("Home", 1), ("b", last_first)):
+            with self.subTest(key):
+                self.open("seq=8&step=%d" % steps[-1][0])
+                self.focus("#canvas")
+                self.press("n")
+                self.assertEqual(self.status()["done"], 1)
+                self.press(key)
+                self.assertEqual((self.status()["done"], self.status()["frame"]), (0, frame))
+                self.assertEqual(self.state(), simulator_state(8, frame))
+                self.refresh(60, 4)
+                self.assertEqual(self.status()["frame"], frame + 2, "it plays on")
         self.assertEqual(self.browser.problems(), [])
 
     def test_a_step_chosen_on_the_bar_or_in_the_transcript_is_jumped_to(self):
@@ -596,11 +613,13 @@ class PagePlayback(PageTest):
         words = read_words(PAGE_WORDS)["page"]
         self.assertIn(words["ended"], self.text("#now-step"))
         self.assertEqual(self.browser.evaluate("document.getElementById('now').getAttribute('aria-live')"), "polite")
-        # Play then plays it again from the start.
+        # Play then plays it again from the start: its first frame at once, then on.
         self.focus("#play")
         self.press("Enter")
+        self.assertEqual((self.status()["done"], self.status()["frame"]), (0, 1))
+        self.assertEqual(self.state(), simulator_state(8, 1))
         self.refresh(60, 4)
-        self.assertEqual((self.status()["done"], self.status()["frame"]), (0, 2))
+        self.assertEqual((self.status()["done"], self.status()["frame"]), (0, 3))
 
     def test_pause_holds_the_frame_and_play_goes_on(self):
         self.open("seq=8&step=2")

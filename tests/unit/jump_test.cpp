@@ -37,6 +37,9 @@ TEST(JumpTarget, NextBackAndRestartOnATimeline) {
         {"B late goes to this step's start", JumpKind::back, 3, 60, 100, 3, false},
         {"B early on the first step: its start", JumpKind::back, 1, 0, 0, 1, false},
         {"Home", JumpKind::restart, 3, 200, 0, 1, false},
+        // After the end, on the step past the last that the script's last action counts.
+        {"Home after the end", JumpKind::restart, 4, 0, 0, 1, false},
+        {"B after the end: the last step's start", JumpKind::back, 4, 0, 100, 3, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -53,6 +56,7 @@ TEST(JumpTarget, NextBackAndRestartOnATimeline) {
     // No timeline (a number without a sequence), or a step it does not hold: nowhere to go.
     EXPECT_FALSE(jumpTarget({}, JumpKind::restart, 1, 0, 30, target));
     EXPECT_FALSE(jumpTarget(timeline, JumpKind::nextStep, 0, 0, 30, target));
+    EXPECT_FALSE(jumpTarget(timeline, JumpKind::nextStep, 4, 0, 30, target)) << "nothing after the end";
 }
 
 // One thing done in a case: frames drawn, the pause switched, the camera moved, or a jump.
@@ -72,6 +76,14 @@ Action moveCamera() {
 }
 Action press(JumpKind kind) {
     return {Action::jump, 0, kind};
+}
+
+// A frame, `times` presses of `kind`, then one of `last`.
+std::vector<Action> pressed(JumpKind kind, int times, JumpKind last) {
+    std::vector<Action> actions = {play(1)};
+    actions.insert(actions.end(), size_t(times), press(kind));
+    actions.push_back(press(last));
+    return actions;
 }
 
 std::string stateLine(long frame) {
@@ -114,6 +126,10 @@ TEST(Jump, EachJumpLandsWhereThePlayedRunStandsAtItsTarget) {
         {"sequence 6, N then N then B", 6, {play(10), press(N), press(N), play(2), press(B)}, 2, false},
         {"sequence 12, B late in its one step", 12, {play(100), press(B)}, 1, false},
         {"sequence 12, N ends it", 12, {play(10), press(N)}, 1, false, false},
+        {"sequence 8, played to its end, then Home", 8, {play(500), press(Home)}, 1, false},
+        {"sequence 8, played to its end, then B", 8, {play(500), press(B)}, 2, false},
+        {"sequence 6, N on each of its 17 steps, then Home", 6, pressed(N, 17, Home), 1, false},
+        {"sequence 12, played to its end, then Home", 12, {play(2100), press(Home)}, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -119,6 +119,33 @@ require(webScript)({print: () => {}, printErr: (text) => console.log(text)}).the
         assert.strictEqual(module._quarnel_jump_to_step(999), -1);
     });
 
+    check('after the end, restart, Home and B start again or go back; N has nowhere to go', () => {
+        const {steps} = simulatorRun(8, []);
+        const lastStep = steps[steps.length - 1];
+        const expected = simulatorRun(8, [1, lastStep.first]).states;
+        const playToTheEnd = () => {
+            while (module._quarnel_frame() === 0) {
+            }
+            assert.strictEqual(status().done, 1);
+        };
+        const cases = [
+            ['restart', () => module._quarnel_restart(), 1],
+            ['Home', () => assert.strictEqual(key('Home'), 1), 1],
+            ['B', () => assert.strictEqual(key('b'), 1), lastStep.first],
+            ['previous step', () => assert.strictEqual(module._quarnel_previous_step(), lastStep.first), lastStep.first],
+        ];
+        module._quarnel_start(8);
+        for (const [name, action, frame] of cases) {
+            playToTheEnd();
+            action();
+            assert.deepStrictEqual([status().done, status().frame, stateLine()], [0, frame, expected.get(frame)], name);
+            assert.strictEqual(module._quarnel_frame(), 0, `${name}: it plays on`);
+        }
+        playToTheEnd();
+        assert.strictEqual(module._quarnel_next_step(), -1);
+        assert.strictEqual(status().done, 1);
+    });
+
     check('the held frame does not advance; the scene pause stops the clock only', () => {
         module._quarnel_start(8);
         for (let i = 0; i < 40; i++) {

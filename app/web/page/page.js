@@ -357,23 +357,25 @@
 
   // -- buttons ------------------------------------------------------------------------------------
 
-  // After the end the module's jumps have no step to go from (the script's last action counts one
-  // step more than ran): the sequence starts anew, or the last step is jumped to.
   function restart() {
-    if (ended) start(timeline.sequence, 1);
-    else act(() => api.restart());
+    act(() => api.restart());
   }
 
+  // After the end, back goes to the last step's start, as the module's jump does.
   function previousStep() {
-    const last = timeline.steps[timeline.steps.length - 1];
-    if (ended && last) jumpToStep(last.step);
-    else act(() => api.previousStep());
+    act(() => api.previousStep());
   }
 
-  // Play after the end plays the sequence again.
+  // Play after the end plays the sequence again from its start, whatever was held before.
   function togglePause() {
-    if (ended) restart();
-    else act(() => api.setPaused(status.paused === 1 ? 0 : 1));
+    if (ended) {
+      act(() => {
+        api.setPaused(0);
+        api.restart();
+      });
+    } else {
+      act(() => api.setPaused(status.paused === 1 ? 0 : 1));
+    }
   }
 
   function toggleFullScreen() {
@@ -418,10 +420,6 @@
       toggleFullScreen();
     } else if (event.key === 'F2') {
       savePicture();
-    } else if (ended && event.key === 'Home') {
-      restart();
-    } else if (ended && event.key.toLowerCase() === 'b') {
-      previousStep();
     } else {
       // The program's keys, which the module knows by their DOM names; the others stay the browser's.
       let used = 0;

@@ -72,9 +72,11 @@ const char* quarnel_status_json(void);
 
 // The running sequence's words and steps in `language` ("en"; a null or empty one: "en"):
 // {"sequence":N,"language":"en","title":..,"about":..,"frames":LAST,"fps":30,
-//  "steps":[{"step":K,"first":F,"last":L,"title":..,"caption":..,
+//  "steps":[{"step":K,"first":F,"last":L,"title":..,"caption":..,"shares":0|1,
 //            "cues":[{"first":F,"last":L,"lines":[..]}]}]}
-// frames numbered as in the status; cues timed at 30 frames a second, as the videos' are. When the
+// frames numbered as in the status; cues timed at 30 frames a second, as the videos' are. A step
+// that shares (1) has no caption of its own: `caption` is that of the nearest step before it with
+// one, whose cues run on through it. When the
 // words cannot be read: {"sequence":N,"error":"why", ...} with the steps and without words.
 const char* quarnel_timeline_json(const char* language);
 

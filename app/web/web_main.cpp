@@ -330,7 +330,8 @@ EMSCRIPTEN_KEEPALIVE const char* quarnel_timeline_json(const char* language) {
         text += (i > 0 ? ",{" : "{") + std::string("\"step\":") + std::to_string(step.step) +
                 ",\"first\":" + std::to_string(step.first) + ",\"last\":" + std::to_string(step.last) +
                 ",\"title\":" + jsonString(stepText ? stepText->title : "") +
-                ",\"caption\":" + jsonString(stepText ? stepText->caption : "") + ",\"cues\":[";
+                ",\"caption\":" + jsonString(stepText ? stepText->caption : "") +
+                ",\"shares\":" + (stepText && stepText->sharesCaption ? "1" : "0") + ",\"cues\":[";
         bool first = true;
         for (const CaptionCue& cue : cues) {
             if (cue.step != step.step) {

@@ -33,6 +33,7 @@ FOLDER = os.path.join(BUILD, "web-test")
 PAGE = os.path.join(FOLDER, "index.html")
 SCREENSHOTS = os.path.join(CHECKOUT, "build-web")
 PAGE_WORDS = os.path.join(CHECKOUT, "app", "web", "page", "words", "en.txt")
+SEQUENCE_WORDS = os.path.join(CHECKOUT, "Data", "words", "en.txt")
 
 # Put into every page before its own scripts: the module as the page makes it is kept as
 # window.testModule, so that the test reads its status and state the page reads; the first
@@ -338,6 +339,26 @@ class PageControls(PageTest):
                 self.refresh(60, 4)
                 self.assertEqual(self.status()["frame"], frame + 2, "it plays on")
         self.assertEqual(self.browser.problems(), [])
+
+    def test_the_transcript_reads_a_shared_caption_once_under_the_first_of_its_steps(self):
+        words = read_words(SEQUENCE_WORDS)
+        self.open("seq=1")
+        items = self.browser.evaluate(
+            """Array.from(document.querySelectorAll('#transcript li')).map(li => [li.dataset.step,
+                 li.querySelector('a[data-step] .title').textContent,
+                 Array.from(li.querySelectorAll('.caption')).map(p => p.textContent)])"""
+        )
+        self.assertEqual([int(step) for step, _, _ in items], [k for k, _, _ in timeline(1)])
+        shared = 0
+        for step, title, captions in items:
+            own = words["1." + step]
+            self.assertEqual(title, own["title"], step)
+            if own.get("shares-caption") == "yes":
+                shared += 1
+                self.assertEqual(captions, [], "step %s shares the caption before it" % step)
+            else:
+                self.assertEqual(captions, [own["caption"]], step)
+        self.assertGreater(shared, 0, "sequence 1 has steps that share a caption")
 
     def test_a_step_chosen_on_the_bar_or_in_the_transcript_is_jumped_to(self):
         self.open("seq=5")

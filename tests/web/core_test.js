@@ -207,6 +207,16 @@ require(webScript)({print: () => {}, printErr: (text) => console.log(text)}).the
         }
         const cueCount = (vtt.match(/-->/g) || []).length;
         assert.strictEqual(words.steps.reduce((n, step) => n + step.cues.length, 0), cueCount);
+        // A step that shares the caption before it has no cues of its own: the run's are the
+        // first step's, read once.
+        module._quarnel_start(1);
+        const steps = timeline('en').steps;
+        const sharing = steps.filter((step) => step.shares === 1);
+        assert.ok(sharing.length > 0, 'sequence 1 has steps that share a caption');
+        for (const step of sharing) {
+            const owner = steps.slice(0, steps.indexOf(step)).reverse().find((before) => before.shares === 0);
+            assert.deepStrictEqual([step.cues, step.caption], [[], owner.caption], `step ${step.step}`);
+        }
         assert.ok(timeline('../Data/words/en').error, 'a path is no language');
         assert.ok(timeline('xx').error, 'a language without a catalogue');
     });

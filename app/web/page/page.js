@@ -232,7 +232,9 @@
       title.textContent = stepTitle(step);
       link.append(number, ' ', title);
       item.append(link);
-      if (step.caption) {
+      // A caption that several steps share is read once, under the first of them, as the cues
+      // show it once for the whole run.
+      if (step.caption && !step.shares) {
         const caption = document.createElement('p');
         caption.className = 'caption';
         caption.textContent = step.caption;

@@ -172,17 +172,26 @@
 
   // -- the canvas follows its box -----------------------------------------------------------------
 
+  // The size the module was last told; the canvas may have been sized before the module was
+  // there to be told (the first layout comes before the module has started).
+  const told = { width: 0, height: 0 };
+
   function fitCanvas() {
     const box = canvas.getBoundingClientRect();
     const ratio = Math.min(window.devicePixelRatio || 1, ratioCap);
     const width = Math.max(1, Math.round(box.width * ratio));
     const height = Math.max(1, Math.round(box.height * ratio));
-    if (canvas.width === width && canvas.height === height) return;
     // A new size clears the canvas; after the last frame the old picture is kept, stretched.
     if (ended) return;
-    canvas.width = width;
-    canvas.height = height;
-    if (api) api.resize(width, height);
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    if (api && (told.width !== width || told.height !== height)) {
+      told.width = width;
+      told.height = height;
+      api.resize(width, height);
+    }
   }
 
   // -- the steps: step bar, transcript, live words ------------------------------------------------

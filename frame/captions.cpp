@@ -336,8 +336,13 @@ const CaptionCue* cueAt(const std::vector<CaptionCue>& cues, long frame) {
 
 std::string chapterTitle(const Words& words, int sequence, int step) {
     const StepWords* stepText = stepWords(words, sequence, step);
-    const std::string number = "Step " + std::to_string(step);
-    return stepText == nullptr ? number : number + ": " + stepText->title;
+    const std::string number = std::to_string(step);
+    const std::string title = stepText == nullptr ? "" : stepText->title;
+    const std::string chapter = title.empty()
+                                    ? programText(words, "chapter-untitled", {{"step", number}})
+                                    : programText(words, "chapter", {{"step", number}, {"title", title}});
+    // Words without the programs' texts still give every chapter a name of its own.
+    return !chapter.empty() ? chapter : !title.empty() ? title : number;
 }
 
 std::vector<StepChapter> stepChapters(const std::vector<TimelineStep>& timeline, const Words& words,

@@ -34,7 +34,7 @@ struct CaptionCue {
     bool atTop = false;             // shown at the top of the picture (WebVTT "line:0"), not the bottom
 };
 
-// One chapter a step: "Step K: Title", frames as in CaptionCue.
+// One chapter a step, titled by chapterTitle ("Step K: Title"), frames as in CaptionCue.
 struct StepChapter {
     std::string title;
     long first;
@@ -66,7 +66,8 @@ std::vector<CaptionCue> cuesInRange(const std::vector<CaptionCue>& cues, long fi
 // The cue shown on `frame`, null between cues.
 const CaptionCue* cueAt(const std::vector<CaptionCue>& cues, long frame);
 
-// "Step K: Title", or "Step K" for a step without words.
+// The words' "chapter" text ("Step K: Title"), or its "chapter-untitled" ("Step K") for a step
+// without a title; the title alone, or the number alone, when the words have no such text.
 std::string chapterTitle(const Words& words, int sequence, int step);
 
 // The chapters of the steps that fall in first..last, each cut to the range.

@@ -91,10 +91,13 @@ bool parseFraction(const std::string& text, long& numerator, long& denominator) 
 
 std::string sequenceTitle(int sequence, const Words& words) {
     const auto found = words.sequences.find(sequence);
-    if (found != words.sequences.end()) {
-        return "Quarnel sequence " + std::to_string(sequence) + ": " + found->second.title;
-    }
-    return "Quarnel sequence " + std::to_string(sequence) + ": the scene without a sequence.";
+    const std::string number = std::to_string(sequence);
+    const std::string title = found == words.sequences.end() ? "" : found->second.title;
+    const std::string name =
+        title.empty() ? programText(words, "video-untitled", {{"sequence", number}})
+                      : programText(words, "video-title", {{"sequence", number}, {"title", title}});
+    // Words without the programs' texts still name the video.
+    return !name.empty() ? name : !title.empty() ? title : number;
 }
 
 std::string metadataText(const VideoMetadata& video) {

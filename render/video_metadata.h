@@ -9,8 +9,8 @@
 #include <string> // Required for: titles, metadata text
 #include <vector> // Required for: chapters
 
-// One chapter a step, "Step K: Title": frames numbered as the simulator numbers them, both ends
-// included.
+// One chapter a step, "Step K: Title" in the words' language: frames numbered as the simulator
+// numbers them, both ends included.
 using VideoChapter = StepChapter;
 
 struct VideoMetadata {
@@ -28,8 +28,9 @@ struct VideoMetadata {
     std::vector<VideoChapter> chapters;
 };
 
-// "Quarnel sequence N: <its title in the words file>", the title a video of sequence N carries;
-// "...: the scene without a sequence." for one the words do not name (13 and above).
+// The title a video of sequence N carries: the words' "video-title" text ("Quarnel sequence N:
+// <its title in the words file>"), or "video-untitled" for one the words do not name (13 and
+// above); the title alone, or the number alone, when the words have no such text.
 std::string sequenceTitle(int sequence, const Words& words);
 
 // ffmpeg's metadata text for `video`: title, the tags that --join reads, and the chapters, timed

@@ -45,9 +45,13 @@ std::vector<EntrySlot> slotsOf(Words& words) {
         }
     }
     for (auto& [key, text] : words.program) {
-        slots.push_back({"program " + key,
-                         "The live program's own text; keep each {name} as it is: the program fills it in.",
-                         &text});
+        const bool video = key.rfind("chapter", 0) == 0 || key.rfind("video", 0) == 0;
+        slots.push_back(
+            {"program " + key,
+             video ? "A video's own text (its chapters, its name); keep each {name} as it is: "
+                     "the program fills it in."
+                   : "The live program's own text; keep each {name} as it is: the program fills it in.",
+             &text});
     }
     for (auto& [key, text] : words.lesson) {
         slots.push_back(

@@ -18,7 +18,7 @@ struct CatalogueEntry {
 };
 
 // Every text of `english` in the file's order: per sequence its title and about, then each step's
-// title and (unless it shares one) caption; then the live program's texts ("program step").
+// title and (unless it shares one) caption; then the programs' own texts ("program step").
 std::vector<CatalogueEntry> catalogueEntries(const Words& english);
 
 // The template (.pot) of `english`: a header, then one entry a text with its context as msgctxt.

@@ -101,7 +101,8 @@ bool parseWords(const std::string& text, const std::string& name, Words& words, 
     // The open section when it is [program] or [lesson], and the keys each of them takes.
     std::map<std::string, std::string>* keyed = nullptr;
     bool programSeen = false, lessonSeen = false;
-    static const std::vector<std::string> programKeys = {"step", "paused"};
+    static const std::vector<std::string> programKeys = {
+        "step", "paused", "chapter", "chapter-untitled", "video-title", "video-untitled"};
     static const std::vector<std::string> lessonKeys = {
         "title", "lead",  "contents", "languages",  "language", "sequence", "steps",
         "step",  "facts", "no-video", "open-video", "files",    "poster",   "video-of"};

@@ -23,8 +23,8 @@ struct SequenceWords {
     std::map<int, StepWords> steps; // by step number, as the timeline numbers them
 };
 
-// One language's words, by sequence number, and the live program's own texts by key ("step",
-// "paused"). All texts UTF-8.
+// One language's words, by sequence number, and the programs' own texts by key (the live status
+// line's "step" and "paused", a video's "chapter" and "video-title"). All texts UTF-8.
 struct Words {
     std::string language = "en"; // a catalogue's name ("de", "zh_CN"); its cues are cut by its rules
     std::map<int, SequenceWords> sequences;
@@ -55,8 +55,8 @@ extern const char* const wordsLanguage;
 // The words of step `step` of sequence `sequence`; null when the file has none.
 const StepWords* stepWords(const Words& words, int sequence, int step);
 
-// The live program's text `key`, with each "{name}" of `values` filled in; empty when the file
-// has none.
+// The programs' text `key`, with each "{name}" of `values` filled in; empty when the file has
+// none.
 std::string programText(const Words& words, const std::string& key,
                         const std::map<std::string, std::string>& values = {});
 

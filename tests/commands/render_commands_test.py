@@ -16,7 +16,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from table import CHECKOUT, DATA, Row, check_row, probe  # noqa: E402
+from table import CHECKOUT, DATA, Row, check_row, installed_data, probe  # noqa: E402
 
 RENDER = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(CHECKOUT, "build", "quarnel-render"))
 HELP = r" \(quarnel-render --help for the usage\)"
@@ -37,6 +37,13 @@ class RenderCommands(unittest.TestCase):
     def test_the_table(self):
         def count(name, number):
             return lambda folder, _: self.assertEqual(len(os.listdir(os.path.join(folder, name))), number)
+
+        def arabic_names(folder, _):
+            lines, _ = probe(os.path.join(folder, "ar.mp4"), "format_tags=title", "chapter_tags=title")
+            titles = [line.split("=", 1)[1] for line in lines if "tag:title=" in line]
+            self.assertEqual(len(titles), 2, lines)
+            self.assertRegex(titles[0], r"^الخطوة 1: [\u0600-\u06ff][^A-Za-z]*$")
+            self.assertRegex(titles[1], r"^كوارنل، المقطع 8: [\u0600-\u06ff][^A-Za-z]*$")
 
         def held(folder):
             self.lock = open(os.path.join(folder, "held.mp4.lock"), "w")
@@ -70,6 +77,8 @@ class RenderCommands(unittest.TestCase):
                 "64x36", "--jobs", "2"], 0, r"v\.mp4: 31 frames, 0:01\.0 at 30 frames a second, 64x36, 1 chapter, "
                 r"captions in English, \d+ kB; made in \d:\d\d", alone=False, exists=["v.mp4", "v.vtt"],
                 absent=["v.mp4.lock"], after=clean_probe),
+            Row("a video in Arabic, installed: its name and chapters in Arabic", [RENDER, "8", "--steps", "1", "--out", "ar.mp4",
+                "--lang", "ar"] + SMALL, 0, None, exists=["ar.mp4", "ar.vtt"], after=arabic_names),
             Row("a video's missing folder", [RENDER, "8", "--out", "nowhere/v.mp4"], 1,
                 r'quarnel-render: --out "nowhere/v\.mp4": there is no folder nowhere' + HELP, absent=["nowhere"]),
             Row("a folder where the video goes", [RENDER, "8", "--out", "adir.mp4"], 1,
@@ -99,8 +108,11 @@ class RenderCommands(unittest.TestCase):
                 r"quarnel-render: taking over stale\.mp4\.lock, left by process 4194001, which has ended",
                 before=stale, exists=["stale.mp4"], absent=["stale.mp4.lock"]),
         ]
+        installed = tempfile.mkdtemp(prefix="quarnel-render-data-")
+        self.addCleanup(shutil.rmtree, installed)
+        data = installed_data(installed)
         for row in rows:
-            row.environment = {"QUARNEL_DATA": DATA}
+            row.environment = {"QUARNEL_DATA": data if "--lang" in row.command else DATA}
             check_row(self, row, self.folder)
 
     def test_help_prints_the_usage(self):

@@ -12,7 +12,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from table import CHECKOUT, DATA, Row, check_row  # noqa: E402
+from table import CHECKOUT, DATA, Row, check_row, installed_data  # noqa: E402
 
 SIM = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(CHECKOUT, "build", "quarnel-sim"))
 HELP = r" \(quarnel-sim --help for the usage\)"
@@ -20,6 +20,9 @@ HELP = r" \(quarnel-sim --help for the usage\)"
 
 class SimCommands(unittest.TestCase):
     def test_the_table(self):
+        installed = tempfile.mkdtemp(prefix="quarnel-sim-data-")
+        self.addCleanup(shutil.rmtree, installed)
+        data = installed_data(installed)
         rows = [
             Row("no sequence", [SIM], 1, "quarnel-sim: the sequence is missing" + HELP),
             Row("sequence 0", [SIM, "0"], 1, "quarnel-sim: sequence 0 has no script: 1 to 12" + HELP),
@@ -36,6 +39,10 @@ class SimCommands(unittest.TestCase):
             Row("a whole run", [SIM, "8", "--timeline"], 0, "frames=432 done=1", alone=False),
             Row("its chapters from any folder", [SIM, "8", "--chapters"], 0, "Step 2: .*", alone=False,
                 environment={"QUARNEL_DATA": DATA}),
+            Row("its chapters in German, installed", [SIM, "8", "--chapters", "--lang", "de"], 0, "Schritt 2: .*",
+                alone=False, environment={"QUARNEL_DATA": data}),
+            Row("its chapters in Arabic, installed", [SIM, "8", "--chapters", "--lang", "ar"], 0, "الخطوة 2: .*",
+                alone=False, environment={"QUARNEL_DATA": data}),
             Row("--help", [SIM, "8", "--help"], 0,
                 r"       quarnel-sim SEQUENCE \[--frames N\] --captions\|--chapters \[--fps N\].*", alone=False),
         ]

@@ -74,6 +74,23 @@ def check_row(test, row, folder):
         return output
 
 
+def installed_data(folder):
+    """A data folder laid out in `folder` as an installed program has its own: the checkout's glyph
+    bitmaps, and its words with the catalogues and their list beside them, linked in. Returns it."""
+    data = os.path.join(folder, "Data")
+    words = os.path.join(data, "words")
+    os.makedirs(words)
+    for name in os.listdir(DATA):
+        if name != "words":
+            os.symlink(os.path.join(DATA, name), os.path.join(data, name))
+    po = os.path.join(CHECKOUT, "po")
+    for source in [os.path.join(DATA, "words", name) for name in os.listdir(os.path.join(DATA, "words"))] + [
+        os.path.join(po, name) for name in os.listdir(po) if name.endswith(".po") or name == "LINGUAS"
+    ]:
+        os.symlink(source, os.path.join(words, os.path.basename(source)))
+    return data
+
+
 def snapshot(folder):
     """Every file of a folder tree with its bytes' digest: a folder unchanged has the same one."""
     files = {}

@@ -27,6 +27,7 @@ TEST(CaptionPlace, CuesTakeTheirStepsPlaceAndWebvttWritesItAsLineZero) {
     Words words;
     words.sequences[4].steps[1] = {"One", "The first step."};
     words.sequences[4].steps[2] = {"Two", "The second step."};
+    words.program["chapter"] = "Step {step}: {title}";
     const std::vector<TimelineStep> timeline = {{1, 1, 60, false}, {2, 61, 120, true}};
     const std::vector<CaptionCue> cues = captionCues(timeline, words, 4, 30);
     ASSERT_EQ(cues.size(), 2u);

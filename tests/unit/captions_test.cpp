@@ -29,6 +29,10 @@ caption = Die Batterie wird eingeschaltet. Positive Ladungen fließen vom Pluspo
 [8.2]
 title = Eine Abkürzung über fünf Windungen
 caption = Die Ladungen nehmen den geraden Weg über die goldenen Bänder. Dort überspringen sie fünf Windungen der Spule, denn der Draht berührt sich.
+
+[program]
+chapter = Schritt {step}: {title}
+chapter-untitled = Schritt {step}
 )";
 
 // Sequence 8 places its captions at the top.
@@ -402,10 +406,10 @@ TEST(Cues, ARangeCutsTheCuesAndChaptersAtItsEnds) {
 
     const std::vector<StepChapter> chapters = stepChapters(sequence8Steps, words, 8, 20, 300);
     ASSERT_EQ(chapters.size(), 2u);
-    EXPECT_EQ(chapters[0].title, "Step 1: Der Strom wird eingeschaltet");
+    EXPECT_EQ(chapters[0].title, "Schritt 1: Der Strom wird eingeschaltet");
     EXPECT_EQ(chapters[0].first, 20);
     EXPECT_EQ(chapters[1].last, 300);
-    EXPECT_EQ(chapterTitle(words, 8, 5), "Step 5");
+    EXPECT_EQ(chapterTitle(words, 8, 5), "Schritt 5");
 }
 
 TEST(Cues, WebvttTimesRunFromTheFirstFrameAndTheTextIsEscaped) {
@@ -490,8 +494,8 @@ TEST(Cues, TheSimulatorPrintsTheRunsCuesAndChaptersAsWebvtt) {
     }
     // --frames ends the run, and its cues with it.
     EXPECT_EQ(simulate({"8", "--frames", "100", "--chapters"}, status),
-              "WEBVTT\n\n00:00:00.000 --> 00:00:01.033\nStep 1: Der Strom wird eingeschaltet\n\n"
-              "00:00:01.033 --> 00:00:03.333\nStep 2: Eine Abkürzung über fünf Windungen\n\n");
+              "WEBVTT\n\n00:00:00.000 --> 00:00:01.033\nSchritt 1: Der Strom wird eingeschaltet\n\n"
+              "00:00:01.033 --> 00:00:03.333\nSchritt 2: Eine Abkürzung über fünf Windungen\n\n");
     // A sequence without words in the file has no cues, and no error.
     EXPECT_EQ(simulate({"3", "--chapters"}, status).substr(0, 34), "WEBVTT\n\n00:00:00.000 --> 00:00:01.");
     EXPECT_EQ(status, 0);
@@ -538,10 +542,13 @@ TEST(Cues, TheSimulatorGivesTheCuesAndChaptersOfTheLanguageAsked) {
     std::filesystem::create_directories(folder + "/po");
     std::ofstream(folder + "/Data/words/en.txt")
         << "[8]\ntitle = T\nabout = A\n[8.1]\ntitle = On\ncaption = It is on.\n"
-           "[8.2]\ntitle = Across\ncaption = They go across.\n";
+           "[8.2]\ntitle = Across\ncaption = They go across.\n"
+           "[program]\nchapter = Step {step}: {title}\n";
     std::ofstream(folder + "/po/de.po")
         << "msgctxt \"8.1 caption\"\nmsgid \"It is on.\"\nmsgstr \"Sie ist an.\"\n\n"
-           "msgctxt \"8.2 title\"\nmsgid \"Across\"\nmsgstr \"Quer\"\n";
+           "msgctxt \"8.2 title\"\nmsgid \"Across\"\nmsgstr \"Quer\"\n\n"
+           "msgctxt \"program chapter\"\nmsgid \"Step {step}: {title}\"\nmsgstr \"Schritt {step}: "
+           "{title}\"\n";
     int status = -1;
     const std::string captions =
         runProgram({QUARNEL_SIM, "8", "--captions", "--lang", "de"}, "", folder, status);
@@ -551,8 +558,9 @@ TEST(Cues, TheSimulatorGivesTheCuesAndChaptersOfTheLanguageAsked) {
     const std::string chapters =
         runProgram({QUARNEL_SIM, "8", "--chapters", "--lang", "de"}, "", folder, status);
     EXPECT_EQ(status, 0) << chapters;
-    EXPECT_NE(chapters.find("\nStep 1: On\n"), std::string::npos) << chapters;
-    EXPECT_NE(chapters.find("\nStep 2: Quer\n"), std::string::npos) << chapters;
+    // The chapters' own words are the language's too, around a title it has or has not.
+    EXPECT_NE(chapters.find("\nSchritt 1: On\n"), std::string::npos) << chapters;
+    EXPECT_NE(chapters.find("\nSchritt 2: Quer\n"), std::string::npos) << chapters;
     removeTree(folder);
 }
 

@@ -225,9 +225,22 @@ TEST(Catalogue, GettextsToolsReadOurTemplateAndMergeChangesAsFuzzy) {
     removeTree(folder);
 }
 
+// The "{name}" marks of a text, each once.
+std::set<std::string> marksOf(const std::string& text) {
+    std::set<std::string> marks;
+    for (size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1)) {
+        const size_t close = text.find('}', open);
+        if (close != std::string::npos) {
+            marks.insert(text.substr(open, close - open + 1));
+        }
+    }
+    return marks;
+}
+
 // The catalogues in the tree: the template is the one the English words give, every catalogue
 // passes msgfmt --check and speaks only of texts that exist, and every shipped language (named
-// in po/LINGUAS) translates every text, has nothing fuzzy and keeps the titles' rules.
+// in po/LINGUAS) translates every text, keeping its marks, has nothing fuzzy and keeps the
+// titles' rules.
 TEST(Catalogue, TheShippedCataloguesFitTheTemplateBothWays) {
     const std::string source = QUARNEL_SOURCE_DIR;
     Words words;
@@ -276,6 +289,11 @@ TEST(Catalogue, TheShippedCataloguesFitTheTemplateBothWays) {
             const auto found = catalogue.translations.find(entry.context);
             EXPECT_TRUE(found != catalogue.translations.end() && found->second.english == entry.english)
                 << "\"" << entry.context << "\" is not translated";
+            // A mark the programs fill in, lost or misspelt, would show as it is or leave a hole.
+            if (found != catalogue.translations.end()) {
+                EXPECT_EQ(marksOf(found->second.text), marksOf(entry.english))
+                    << "\"" << entry.context << "\" does not keep the {marks} of its English";
+            }
         }
         for (const auto& [number, sequence] : translated.sequences) {
             std::set<std::string> titles;

@@ -1,5 +1,8 @@
-// The live program's texts in the words file ([program]) and the status line made from them.
+// The programs' own texts in the words file ([program]): the status line, the chapters and the
+// videos' names made from them.
+#include "frame/captions.h"
 #include "frame/playback_status.h"
+#include "render/video_metadata.h"
 #include "text/words.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +36,8 @@ TEST(ProgramWords, AFaultInTheSectionNamesItsLine) {
     };
     const Case cases[] = {
         {"[program]\ntitle = x\n",
-         "words.txt:2: \"title\" is no key of this section (the program has step and paused)"},
+         "words.txt:2: \"title\" is no key of this section (the program has step, paused, chapter, "
+         "chapter-untitled, video-title and video-untitled)"},
         {"[program]\npaused = x\npaused = y\n", "words.txt:3: \"paused\" comes twice in this section"},
         {"[program]\nstep =\n", "words.txt:2: \"step\" has no text"},
         {"[program]\n[program]\n", "words.txt:2: section [program] comes twice"},
@@ -49,11 +53,17 @@ TEST(ProgramWords, AFaultInTheSectionNamesItsLine) {
     }
 }
 
-TEST(ProgramWords, TheEnglishFileHasBothTextsWithTheirMarks) {
+// The English texts as the programs give them, the chapters' and the videos' names the same
+// bytes as when they were written in the programs themselves.
+TEST(ProgramWords, TheEnglishFileHasEveryTextWithItsMarks) {
     Words words;
     std::string error;
     ASSERT_TRUE(loadWords(QUARNEL_SOURCE_DIR "/Data/words/en.txt", words, error)) << error;
     EXPECT_EQ(playbackStatus(words, 3, 39, 98, true), "Step 3 of 39 · 1:38   Paused");
+    EXPECT_EQ(chapterTitle(words, 8, 2), "Step 2: " + stepWords(words, 8, 2)->title);
+    EXPECT_EQ(chapterTitle(words, 8, 99), "Step 99");
+    EXPECT_EQ(sequenceTitle(8, words), "Quarnel sequence 8: " + words.sequences.at(8).title);
+    EXPECT_EQ(sequenceTitle(13, words), "Quarnel sequence 13: the scene without a sequence.");
 }
 
 } // namespace

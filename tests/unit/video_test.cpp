@@ -29,6 +29,19 @@ std::vector<unsigned char> greyFrame(long frame) {
     return std::vector<unsigned char>(size_t(width) * height * 3, static_cast<unsigned char>(3 * frame));
 }
 
+// The English words' own texts without any sequence's words: chapters named "Step K", as the
+// steps of a sequence without titles are.
+const Words& englishTexts() {
+    static const Words texts = [] {
+        Words words;
+        std::string error;
+        EXPECT_TRUE(loadWords(QUARNEL_SOURCE_DIR "/Data/words/en.txt", words, error)) << error;
+        words.sequences.clear();
+        return words;
+    }();
+    return texts;
+}
+
 VideoMetadata partOf(long first, long last, long rangeFirst, long rangeLast,
                      const std::vector<TimelineStep>& timeline) {
     VideoMetadata video;
@@ -41,7 +54,7 @@ VideoMetadata partOf(long first, long last, long rangeFirst, long rangeLast,
     video.height = height;
     video.fps = 30;
     video.title = "Quarnel sequence 8: A shortcut across five windings";
-    video.chapters = stepChapters(timeline, Words(), 8, first, last);
+    video.chapters = stepChapters(timeline, englishTexts(), 8, first, last);
     return video;
 }
 
@@ -388,18 +401,45 @@ TEST_F(VideoFiles, WebmPartsJoinTooAndKeepTheirChapters) {
 }
 
 // A checkout of its own for the words: sequence 8's two steps in English and in six catalogues,
-// each caption translated (a sentence of its script: Arabic and Chinese as they are written).
+// each translating the first caption (a sentence of its script: Arabic and Chinese as they are
+// written), the chapters' and the video's names.
 const char* const fixtureEnglish = "[8]\ntitle = A short cut\nabout = Charges take a short cut.\n"
                                    "[8.1]\ntitle = Switched on\ncaption = The battery is switched on.\n"
-                                   "[8.2]\ntitle = A short cut\ncaption = The charges take a short cut.\n";
-const std::pair<const char*, const char*> fixtureCaptions[] = {
-    {"de", "Die Batterie wird eingeschaltet."},
-    {"fr", "La pile est branchée."},
-    {"es", "La pila se conecta."},
-    {"pt_BR", "A pilha é ligada."},
-    {"ar", "تُوصَل البطارية."},
-    {"zh_CN", "电池接通了。"},
+                                   "[8.2]\ntitle = A short cut\ncaption = The charges take a short cut.\n"
+                                   "[program]\nchapter = Step {step}: {title}\n"
+                                   "video-title = Quarnel sequence {sequence}: {title}\n";
+struct FixtureLanguage {
+    const char* language;
+    const char* caption; // "The battery is switched on."
+    const char* chapter; // "Step {step}: {title}"
+    const char* video;   // "Quarnel sequence {sequence}: {title}"
 };
+const FixtureLanguage fixtureLanguages[] = {
+    {"de", "Die Batterie wird eingeschaltet.", "Schritt {step}: {title}",
+     "Quarnel-Sequenz {sequence}: {title}"},
+    {"fr", "La pile est branchée.", "Étape {step} : {title}", "Quarnel, séquence {sequence} : {title}"},
+    {"es", "La pila se conecta.", "Paso {step}: {title}", "Quarnel, secuencia {sequence}: {title}"},
+    {"pt_BR", "A pilha é ligada.", "Passo {step}: {title}", "Quarnel, sequência {sequence}: {title}"},
+    {"ar", "تُوصَل البطارية.", "الخطوة {step}: {title}", "كوارنل، المقطع {sequence}: {title}"},
+    {"zh_CN", "电池接通了。", "第 {step} 步：{title}", "Quarnel 第 {sequence} 段：{title}"},
+};
+
+// While it lives, the working folder is `folder`, as for a program started there.
+struct InFolder {
+    char before[4096];
+    explicit InFolder(const std::string& folder) {
+        EXPECT_NE(getcwd(before, sizeof before), nullptr);
+        EXPECT_EQ(chdir(folder.c_str()), 0);
+    }
+    ~InFolder() { EXPECT_EQ(chdir(before), 0); }
+};
+
+// `catalogue` with the English text `english` translated as `text`.
+void translate(std::string& catalogue, const std::string& english, const std::string& text) {
+    const std::string untranslated = "msgid \"" + english + "\"\nmsgstr \"\"";
+    catalogue.replace(catalogue.find(untranslated), untranslated.size(),
+                      "msgid \"" + english + "\"\nmsgstr \"" + text + "\"");
+}
 
 TEST_F(VideoFiles, AJoinedVideoCarriesASubtitleStreamALanguageTheAskedForFirst) {
     const std::string checkout = path("checkout");
@@ -410,54 +450,91 @@ TEST_F(VideoFiles, AJoinedVideoCarriesASubtitleStreamALanguageTheAskedForFirst) 
     std::string error;
     ASSERT_TRUE(parseWords(fixtureEnglish, "en.txt", english, error)) << error;
     std::string shipped;
-    for (const auto& [language, caption] : fixtureCaptions) {
+    for (const FixtureLanguage& fixture : fixtureLanguages) {
         std::string catalogue = catalogueTemplate(english);
         const std::string header = "\"Language: \\n\"";
         catalogue.replace(catalogue.find(header), header.size(),
-                          std::string("\"Language: ") + language + "\\n\"");
-        const std::string untranslated = "msgid \"The battery is switched on.\"\nmsgstr \"\"";
-        catalogue.replace(catalogue.find(untranslated), untranslated.size(),
-                          "msgid \"The battery is switched on.\"\nmsgstr \"" + std::string(caption) + "\"");
-        std::ofstream(checkout + "/po/" + language + ".po") << catalogue;
-        shipped += std::string(language) + "\n";
+                          std::string("\"Language: ") + fixture.language + "\\n\"");
+        translate(catalogue, "The battery is switched on.", fixture.caption);
+        translate(catalogue, "Step {step}: {title}", fixture.chapter);
+        translate(catalogue, "Quarnel sequence {sequence}: {title}", fixture.video);
+        std::ofstream(checkout + "/po/" + fixture.language + ".po") << catalogue;
+        shipped += std::string(fixture.language) + "\n";
     }
     std::ofstream(checkout + "/po/LINGUAS") << shipped;
-    // Parts rendered in Arabic: its words are the title's, the first stream's and NAME.vtt's.
-    VideoMetadata part = partOf(1, 60, 1, 60, twoSteps);
-    part.language = "ar";
-    encode("part.mp4", part);
-    char before[4096];
-    ASSERT_NE(getcwd(before, sizeof before), nullptr);
-    ASSERT_EQ(chdir(checkout.c_str()), 0);
-    const JoinOutcome joined = joinVideoParts(path("joined.mp4"), {path("part.mp4")}, error);
-    ASSERT_EQ(chdir(before), 0);
-    ASSERT_EQ(joined, JoinOutcome::joined) << error;
 
-    const std::vector<std::string> expected = {"mov_text,0,ara", "mov_text,0,eng", "mov_text,0,ger",
-                                               "mov_text,0,fre", "mov_text,0,spa", "mov_text,0,por",
-                                               "mov_text,0,chi"};
-    EXPECT_EQ(subtitleStreams(path("joined.mp4")), expected);
-    // Each stream holds its own language's first cue; the files beside the video are the same.
-    const std::vector<std::string> order = {"ar", "en", "de", "fr", "es", "pt_BR", "zh_CN"};
-    for (size_t i = 0; i < order.size(); i++) {
-        SCOPED_TRACE(order[i]);
-        const ToolRun stream = runTool({"ffmpeg", "-v", "error", "-i", path("joined.mp4"), "-map",
-                                        "0:s:" + std::to_string(i), "-f", "webvtt", "-"});
-        ASSERT_TRUE(toolSucceeded(stream)) << stream.errors;
-        std::string caption = "The battery is switched on.";
-        for (const auto& [language, translated] : fixtureCaptions) {
-            caption = order[i] == language ? translated : caption;
+    struct Row {
+        const char* name;                   // the joined file's
+        const char* language;               // the parts' recorded language
+        const char* codec;                  // of the subtitle streams
+        std::vector<std::string> languages; // the streams' languages, in order, as tagged
+        std::vector<std::string> order;     // and as the catalogues name them
+        std::vector<std::string> chapters;  // the joined file's, as chapterLines gives them
+        std::string title;                  // its name
+    };
+    const Row rows[] = {
+        {"joined.mp4",
+         "ar",
+         "mov_text",
+         {"ara", "eng", "ger", "fre", "spa", "por", "chi"},
+         {"ar", "en", "de", "fr", "es", "pt_BR", "zh_CN"},
+         {"الخطوة 1: Switched on 1 20", "الخطوة 2: A short cut 21 60"},
+         "كوارنل، المقطع 8: A short cut"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string stem = std::string(row.name).substr(0, std::string(row.name).rfind('.'));
+        const std::string extension = std::string(row.name).substr(stem.size());
+        VideoSettings settings;
+        settings.container = videoContainerOf(row.name);
+        // Parts rendered in the row's language: their chapters are made from its words, as a
+        // render makes them; the join names the video, and its first stream and NAME.vtt are
+        // that language's.
+        {
+            const InFolder inCheckout(checkout);
+            Words words;
+            ASSERT_TRUE(loadLanguageWords(row.language, words, error)) << error;
+            VideoMetadata part = partOf(1, 60, 1, 60, twoSteps);
+            part.language = row.language;
+            part.chapters = stepChapters(twoSteps, words, 8, 1, 60);
+            encode(stem + ".part" + extension, part, settings);
+            ASSERT_EQ(joinVideoParts(path(row.name), {path(stem + ".part" + extension)}, error),
+                      JoinOutcome::joined)
+                << error;
         }
-        ASSERT_FALSE(cueLines(stream.output).empty());
-        EXPECT_NE(cueLines(stream.output).front().find(caption), std::string::npos) << stream.output;
-        const std::string besideText = fileText(path("joined." + order[i] + ".vtt"));
-        EXPECT_EQ(cueLines(besideText), cueLines(stream.output));
+
+        std::vector<std::string> expected;
+        for (const std::string& language : row.languages) {
+            expected.push_back(std::string(row.codec) + ",0," + language);
+        }
+        EXPECT_EQ(subtitleStreams(path(row.name)), expected);
+        // Each stream holds its own language's first cue; the files beside the video are the same.
+        for (size_t i = 0; i < row.order.size(); i++) {
+            SCOPED_TRACE(row.order[i]);
+            const ToolRun stream = runTool({"ffmpeg", "-v", "error", "-i", path(row.name), "-map",
+                                            "0:s:" + std::to_string(i), "-f", "webvtt", "-"});
+            ASSERT_TRUE(toolSucceeded(stream)) << stream.errors;
+            std::string caption = "The battery is switched on.";
+            for (const FixtureLanguage& fixture : fixtureLanguages) {
+                caption = row.order[i] == fixture.language ? fixture.caption : caption;
+            }
+            ASSERT_FALSE(cueLines(stream.output).empty());
+            EXPECT_NE(cueLines(stream.output).front().find(caption), std::string::npos) << stream.output;
+            const std::string besideText = fileText(path(stem + "." + row.order[i] + ".vtt"));
+            EXPECT_EQ(cueLines(besideText), cueLines(stream.output));
+        }
+        EXPECT_EQ(fileText(path(stem + ".vtt")), fileText(path(stem + "." + row.language + ".vtt")));
+        VideoMetadata video;
+        long frameCount = 0;
+        ASSERT_TRUE(probeVideo(path(row.name), video, frameCount, error)) << error;
+        EXPECT_EQ(video.language, row.language);
+        // The chapters and the name a player shows, in that language.
+        EXPECT_EQ(chapterLines(video.chapters), row.chapters);
+        const ToolRun title = runTool({"ffprobe", "-v", "error", "-show_entries", "format_tags=title", "-of",
+                                       "csv=p=0", path(row.name)});
+        ASSERT_TRUE(toolSucceeded(title)) << title.errors;
+        EXPECT_EQ(title.output, row.title + "\n");
     }
-    EXPECT_EQ(fileText(path("joined.vtt")), fileText(path("joined.ar.vtt")));
-    VideoMetadata video;
-    long frameCount = 0;
-    ASSERT_TRUE(probeVideo(path("joined.mp4"), video, frameCount, error)) << error;
-    EXPECT_EQ(video.language, "ar");
 }
 
 TEST_F(VideoFiles, ASequenceWithoutAScriptJoinsWithoutCaptions) {
@@ -620,9 +697,9 @@ TEST_F(VideoFiles, AnOddSizeOrANameWithoutAVideoExtensionIsRefusedBeforeFfmpegSt
 
 TEST(VideoMetadataText, ChaptersAreCutToTheRangeAndTitlesEscaped) {
     const std::vector<TimelineStep> steps = {{1, 1, 31}, {2, 32, 432}, {3, 433, 500}};
-    const std::vector<VideoChapter> chapters = stepChapters(steps, Words(), 8, 20, 40);
+    const std::vector<VideoChapter> chapters = stepChapters(steps, englishTexts(), 8, 20, 40);
     EXPECT_EQ(chapterLines(chapters), (std::vector<std::string>{"Step 1 20 31", "Step 2 32 40"}));
-    EXPECT_TRUE(stepChapters(steps, Words(), 8, 501, 600).empty());
+    EXPECT_TRUE(stepChapters(steps, englishTexts(), 8, 501, 600).empty());
 
     VideoMetadata video = partOf(20, 40, 1, 432, {});
     video.chapters = chapters;
@@ -635,10 +712,17 @@ TEST(VideoMetadataText, ChaptersAreCutToTheRangeAndTitlesEscaped) {
         << text;
     EXPECT_NE(text.find("[CHAPTER]\nTIMEBASE=1/30\nSTART=12\nEND=21\ntitle=Step 2\n"), std::string::npos)
         << text;
-    EXPECT_EQ(sequenceTitle(13, Words{}), "Quarnel sequence 13: the scene without a sequence.");
-    Words words;
+    EXPECT_EQ(sequenceTitle(13, englishTexts()), "Quarnel sequence 13: the scene without a sequence.");
+    Words words = englishTexts();
     words.sequences[8].title = "A shortcut across five windings";
     EXPECT_EQ(sequenceTitle(8, words), "Quarnel sequence 8: A shortcut across five windings");
+    // Words without the programs' texts (a words file of a translator's own) still name the
+    // video and every chapter, by the titles or the numbers alone.
+    words.program.clear();
+    EXPECT_EQ(sequenceTitle(8, words), "A shortcut across five windings");
+    EXPECT_EQ(sequenceTitle(13, words), "13");
+    EXPECT_EQ(chapterLines(stepChapters(steps, words, 8, 20, 40)),
+              (std::vector<std::string>{"1 20 31", "2 32 40"}));
 }
 
 } // namespace

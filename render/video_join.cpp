@@ -9,12 +9,13 @@
 #include "sequences/runner.h"
 #include "text/catalogue.h"
 
-#include <algorithm> // Required for: sort, find
-#include <cerrno>    // Required for: errno
-#include <cstdio>    // Required for: rename, snprintf, fopen, fseeko
-#include <cstdlib>   // Required for: mkstemps, realpath
-#include <cstring>   // Required for: strerror, memcmp
-#include <unistd.h>  // Required for: access, write, close, unlink, getpid
+#include <algorithm>  // Required for: sort, find
+#include <cerrno>     // Required for: errno
+#include <cstdio>     // Required for: rename, snprintf, fopen, fseeko
+#include <cstdlib>    // Required for: mkstemps, realpath
+#include <cstring>    // Required for: strerror, memcmp, memcpy
+#include <functional> // Required for: the edit of a movie box
+#include <unistd.h>   // Required for: access, write, close, unlink, getpid
 
 namespace {
 
@@ -161,11 +162,13 @@ bool readMovieBox(FILE* file, off_t& at, std::vector<unsigned char>& bytes) {
     }
 }
 
-// ffmpeg's MP4 writer marks the first track of every kind enabled, which players and ffprobe
-// take for "shown by default", even when the stream was given no default disposition. The
-// subtitle tracks' enabled flag (in tkhd) is cleared here, in place, so that captions stay off
-// until the viewer turns them on. False with `error` when the file cannot be read or written.
-bool disableSubtitleTracks(const std::string& path, std::string& error) {
+// Opens the MP4 file at `path` for an edit in place: its movie box is read, `edit` changes the
+// box's bytes where they are (never their number, so that no offset in the file moves), and the
+// box is written back where it was when anything changed. A file without a movie box is left as
+// it is. False with `error` when the file cannot be opened or written.
+bool editMovieBox(const std::string& path,
+                  const std::function<void(std::vector<unsigned char>& bytes, const Box& movie)>& edit,
+                  std::string& error) {
     FILE* file = fopen(path.c_str(), "r+b");
     if (file == nullptr) {
         error = "cannot open " + path + ": " + strerror(errno);
@@ -175,31 +178,11 @@ bool disableSubtitleTracks(const std::string& path, std::string& error) {
     off_t at = 0;
     std::vector<unsigned char> bytes;
     if (readMovieBox(file, at, bytes)) {
-        const Box movie = boxesIn(bytes, 0, bytes.size()).front();
-        for (const Box& track : boxesIn(bytes, movie.body, movie.end)) {
-            if (track.type != "trak") {
-                continue;
-            }
-            size_t flags = 0;
-            bool subtitles = false;
-            for (const Box& part : boxesIn(bytes, track.body, track.end)) {
-                // tkhd: version, then three bytes of flags; the enabled flag is the lowest bit.
-                if (part.type == "tkhd" && part.body + 4 <= part.end) {
-                    flags = part.body + 3;
-                }
-                if (part.type == "mdia") {
-                    for (const Box& media : boxesIn(bytes, part.body, part.end)) {
-                        // hdlr: version and flags, four bytes unused, then the handler type.
-                        subtitles = subtitles || (media.type == "hdlr" && media.body + 12 <= media.end &&
-                                                  memcmp(&bytes[media.body + 8], "sbtl", 4) == 0);
-                    }
-                }
-            }
-            if (subtitles && flags != 0 && (bytes[flags] & 1) != 0) {
-                const unsigned char cleared = static_cast<unsigned char>(bytes[flags] & ~1);
-                written = written && fseeko(file, at + off_t(flags), SEEK_SET) == 0 &&
-                          fwrite(&cleared, 1, 1, file) == 1;
-            }
+        const std::vector<unsigned char> read = bytes;
+        edit(bytes, boxesIn(bytes, 0, bytes.size()).front());
+        if (bytes != read) {
+            written = fseeko(file, at, SEEK_SET) == 0 &&
+                      fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
         }
     }
     if (fclose(file) != 0 || !written) {
@@ -209,65 +192,88 @@ bool disableSubtitleTracks(const std::string& path, std::string& error) {
     return true;
 }
 
+// ffmpeg's MP4 writer marks the first track of every kind enabled, which players and ffprobe
+// take for "shown by default", even when the stream was given no default disposition. The
+// subtitle tracks' enabled flag (in tkhd) is cleared here, in place, so that captions stay off
+// until the viewer turns them on. False with `error` when the file cannot be read or written.
+bool disableSubtitleTracks(const std::string& path, std::string& error) {
+    return editMovieBox(
+        path,
+        [](std::vector<unsigned char>& bytes, const Box& movie) {
+            for (const Box& track : boxesIn(bytes, movie.body, movie.end)) {
+                if (track.type != "trak") {
+                    continue;
+                }
+                size_t flags = 0;
+                bool subtitles = false;
+                for (const Box& part : boxesIn(bytes, track.body, track.end)) {
+                    // tkhd: version, then three bytes of flags; the enabled flag is the lowest bit.
+                    if (part.type == "tkhd" && part.body + 4 <= part.end) {
+                        flags = part.body + 3;
+                    }
+                    if (part.type == "mdia") {
+                        for (const Box& media : boxesIn(bytes, part.body, part.end)) {
+                            // hdlr: version and flags, four bytes unused, then the handler type.
+                            subtitles = subtitles || (media.type == "hdlr" && media.body + 12 <= media.end &&
+                                                      memcmp(&bytes[media.body + 8], "sbtl", 4) == 0);
+                        }
+                    }
+                }
+                if (subtitles && flags != 0) {
+                    bytes[flags] = static_cast<unsigned char>(bytes[flags] & ~1);
+                }
+            }
+        },
+        error);
+}
+
 // ffmpeg's MP4 writer gives chapters twice: the chapter list box (chpl) in the movie's user data,
 // which players read, and a QuickTime text track that the video track refers to (tref/chap),
 // which ffprobe takes for a data stream it has no decoder for and warns about. That track and the
 // reference are turned into free space in place (same sizes, so no offset moves); the chapter list
 // stays. False with `error` when the file cannot be read or written.
 bool freeChapterTracks(const std::string& path, std::string& error) {
-    FILE* file = fopen(path.c_str(), "r+b");
-    if (file == nullptr) {
-        error = "cannot open " + path + ": " + strerror(errno);
-        return false;
-    }
-    bool written = true;
-    off_t at = 0;
-    std::vector<unsigned char> bytes;
-    if (readMovieBox(file, at, bytes)) {
-        const Box movie = boxesIn(bytes, 0, bytes.size()).front();
-        // The tracks that the chapter references name, and the boxes to free.
-        std::vector<unsigned long long> chapterTracks;
-        std::vector<size_t> doomed;
-        std::vector<std::pair<size_t, unsigned long long>> tracks; // a track's box and its id
-        for (const Box& track : boxesIn(bytes, movie.body, movie.end)) {
-            if (track.type != "trak") {
-                continue;
-            }
-            for (const Box& part : boxesIn(bytes, track.body, track.end)) {
-                // tkhd: version and flags, then (version 0) two 4-byte times or (version 1) two
-                // 8-byte times, then the track id.
-                if (part.type == "tkhd" && part.body + 24 <= part.end) {
-                    const size_t id = part.body + (bytes[part.body] == 1 ? 20 : 12);
-                    tracks.emplace_back(track.begin, bigEndian(&bytes[id], 4));
-                }
-                if (part.type != "tref") {
+    return editMovieBox(
+        path,
+        [](std::vector<unsigned char>& bytes, const Box& movie) {
+            // The tracks that the chapter references name, and the boxes to free.
+            std::vector<unsigned long long> chapterTracks;
+            std::vector<size_t> doomed;
+            std::vector<std::pair<size_t, unsigned long long>> tracks; // a track's box and its id
+            for (const Box& track : boxesIn(bytes, movie.body, movie.end)) {
+                if (track.type != "trak") {
                     continue;
                 }
-                for (const Box& reference : boxesIn(bytes, part.body, part.end)) {
-                    if (reference.type == "chap") {
-                        for (size_t id = reference.body; id + 4 <= reference.end; id += 4) {
-                            chapterTracks.push_back(bigEndian(&bytes[id], 4));
+                for (const Box& part : boxesIn(bytes, track.body, track.end)) {
+                    // tkhd: version and flags, then (version 0) two 4-byte times or (version 1)
+                    // two 8-byte times, then the track id.
+                    if (part.type == "tkhd" && part.body + 24 <= part.end) {
+                        const size_t id = part.body + (bytes[part.body] == 1 ? 20 : 12);
+                        tracks.emplace_back(track.begin, bigEndian(&bytes[id], 4));
+                    }
+                    if (part.type != "tref") {
+                        continue;
+                    }
+                    for (const Box& reference : boxesIn(bytes, part.body, part.end)) {
+                        if (reference.type == "chap") {
+                            for (size_t id = reference.body; id + 4 <= reference.end; id += 4) {
+                                chapterTracks.push_back(bigEndian(&bytes[id], 4));
+                            }
+                            doomed.push_back(reference.begin);
                         }
-                        doomed.push_back(reference.begin);
                     }
                 }
             }
-        }
-        for (const auto& [box, id] : tracks) {
-            if (std::find(chapterTracks.begin(), chapterTracks.end(), id) != chapterTracks.end()) {
-                doomed.push_back(box);
+            for (const auto& [box, id] : tracks) {
+                if (std::find(chapterTracks.begin(), chapterTracks.end(), id) != chapterTracks.end()) {
+                    doomed.push_back(box);
+                }
             }
-        }
-        for (size_t box : doomed) {
-            written = written && fseeko(file, at + off_t(box) + 4, SEEK_SET) == 0 &&
-                      fwrite("free", 1, 4, file) == 4;
-        }
-    }
-    if (fclose(file) != 0 || !written) {
-        error = "cannot write " + path + ": " + strerror(errno);
-        return false;
-    }
-    return true;
+            for (size_t box : doomed) {
+                memcpy(&bytes[box + 4], "free", 4);
+            }
+        },
+        error);
 }
 
 // A path as the concat demuxer's list takes it: absolute, in single quotes, a quote as '\''.

@@ -21,8 +21,10 @@ namespace {
                     "       quarnel-bench stretch SEQUENCE FIRST FRAMES NAME RESULTS\n"
                     "       quarnel-bench pace SEQUENCE FPS RESULTS\n"
                     "       quarnel-bench calls SEQUENCE FRAME RESULTS\n"
+                    "       quarnel-bench limit SEQUENCE FRAME RESULTS [PICTURE.ppm]\n"
                     "       quarnel-bench compare FRAMES RESULTS [SAVE_FOLDER] SEQUENCE...\n"
-                    "       quarnel-bench report RAW CSV\n");
+                    "       quarnel-bench report RAW CSV\n"
+                    "       quarnel-bench limit-report RAW\n");
     exit(wrongUsageStatus);
 }
 
@@ -89,6 +91,10 @@ int main(int argc, char** argv) {
     if (strcmp(mode, "calls") == 0 && argc == 5) {
         return bench::runCalls(positiveArgument(argv[2]), positiveArgument(argv[3]), argv[4]);
     }
+    if (strcmp(mode, "limit") == 0 && (argc == 5 || argc == 6)) {
+        return bench::runLimit(positiveArgument(argv[2]), positiveArgument(argv[3]), argv[4],
+                               argc == 6 ? argv[5] : nullptr);
+    }
     if (strcmp(mode, "compare") == 0 && argc >= 5) {
         // A folder comes before the sequences: it is the one argument that is not a number.
         int first = 4;
@@ -108,6 +114,9 @@ int main(int argc, char** argv) {
     }
     if (strcmp(mode, "report") == 0 && argc == 4) {
         return bench::runReport(argv[2], argv[3]);
+    }
+    if (strcmp(mode, "limit-report") == 0 && argc == 3) {
+        return bench::runReport(argv[2], nullptr);
     }
     usage();
 }

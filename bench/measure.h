@@ -37,9 +37,14 @@ int runStretches(int sequence, const char* results);
 int runStretch(int sequence, int first, int frames, const char* name, const char* results);
 // Frames up to `frame` for a tracer to count the GL calls of the last one.
 int runCalls(int sequence, int frame, const char* results);
+// The limit of frame `frame` of `sequence`: the triangles its shapes make, those handed to the GL
+// (not wholly beyond the view) and those that reach a pixel, by the numbered pass; with
+// `picturePath`, the numbered picture in false colours as a PPM file there.
+int runLimit(int sequence, int frame, const char* results, const char* picturePath);
 // `frames` frames spread over each sequence drawn through both paths and compared.
 int runCompare(int frames, const char* results, const char* saveFolder, const std::vector<int>& sequences);
-// The raw file RAW turned into the CSV file CSV and the plain table on standard output.
+// The raw file RAW turned into the CSV file CSV and the plain table on standard output; without a
+// CSV file, the limit's table alone.
 int runReport(const char* rawPath, const char* csvPath);
 
 } // namespace bench

@@ -7,6 +7,7 @@
 #include "bench/draw_compare.h"
 #include "bench/report.h"
 #include "bench/stretches.h"
+#include "bench/visible_triangles_gl.h"
 #include "capture/child_process.h"
 #include "capture/converter.h"
 #include "capture/picture_file.h"
@@ -527,6 +528,83 @@ int runCalls(int sequence, int frame, const char* results) {
     return 0;
 }
 
+namespace {
+
+// The numbered picture (rows bottom first, 4 bytes a pixel) as a PPM file, each number's colour
+// spread over the colours so that neighbouring triangles tell apart; the background black.
+void writeFalseColours(const char* path, const std::vector<unsigned char>& pixels, int width, int height) {
+    FILE* file = fopen(path, "wb");
+    if (file == nullptr) {
+        fail("cannot write the numbered picture");
+    }
+    fprintf(file, "P6\n%d %d\n255\n", width, height);
+    std::vector<unsigned char> row(size_t(width) * 3);
+    for (int y = height - 1; y >= 0; y--) {
+        for (int x = 0; x < width; x++) {
+            const uint32_t number = triangleOfColour(&pixels[(size_t(y) * size_t(width) + size_t(x)) * 4]);
+            const uint32_t spread = number == 0 ? 0 : (number * 2654435761u) | 0x404040u;
+            row[size_t(x) * 3] = static_cast<unsigned char>(spread >> 16);
+            row[size_t(x) * 3 + 1] = static_cast<unsigned char>(spread >> 8);
+            row[size_t(x) * 3 + 2] = static_cast<unsigned char>(spread);
+        }
+        fwrite(row.data(), 1, row.size(), file);
+    }
+    if (fclose(file) != 0) {
+        fail("cannot write the numbered picture");
+    }
+}
+
+} // namespace
+
+// Frames before `frame` run with drawing off (the scene's values do not depend on the back end);
+// that frame's calls are gathered as the cached path places them, and drawn in the numbered pass
+// at the scene's size on the window's context.
+int runLimit(int sequence, int frame, const char* results, const char* picturePath) {
+    RawLines raw;
+    startValues(sequence);
+    openWindow(raw);
+    DrawBackend& drawing = gfx();
+    NullBackend off;
+    setDrawBackend(&off);
+    setUpSequence();
+    for (int done = 1; done < frame && scene.done == 0; done++) {
+        drawGLScene();
+    }
+    if (scene.done != 0) {
+        fail("the sequence ended before the frame of its limit");
+    }
+    TriangleGatherer gatherer;
+    setDrawBackend(&gatherer);
+    drawGLScene();
+    setDrawBackend(&drawing);
+    if (!gatherer.usable()) {
+        fail("no clip view for the scene's projection");
+    }
+    unsigned width = 0, height = 0;
+    lastSceneSize(width, height);
+    VisibleCount count;
+    std::vector<unsigned char> picture;
+    if (!countNumberedPass(gatherer.triangles, int(width), int(height), count, &picture)) {
+        fail("the numbered pass could not be drawn");
+    }
+    // A pixel of no triangle's number means the colours were changed on the way: nothing to count.
+    if (count.strayPixels != 0) {
+        fail("the numbered pass has pixels of no triangle");
+    }
+    if (picturePath != nullptr) {
+        writeFalseColours(picturePath, picture, int(width), int(height));
+    }
+    raw.sample("limit_frame", sequence, frame);
+    raw.sample("limit_shapes", sequence, double(gatherer.shapes));
+    raw.sample("limit_triangles", sequence, double(gatherer.frameTriangles));
+    raw.sample("limit_submitted", sequence, double(gatherer.submittedTriangles));
+    raw.sample("limit_visible", sequence, double(count.visibleTriangles));
+    raw.sample("limit_covered", sequence, double(count.coveredPixels));
+    killGLWindow();
+    raw.appendTo(results);
+    return 0;
+}
+
 // Same pictures: for each sequence, FRAMES frames spread over its whole run drawn through both paths
 // in the full-screen window; per frame the differing pixels, the largest difference and the PSNR.
 int runCompare(int frames, const char* results, const char* saveFolder, const std::vector<int>& sequences) {
@@ -569,6 +647,10 @@ int runReport(const char* rawPath, const char* csvPath) {
     int refused = results.addText(text);
     if (refused > 0) {
         fprintf(stderr, "quarnel-bench: %d lines of the raw results were not understood\n", refused);
+    }
+    if (csvPath == nullptr) {
+        fputs(formatLimitTable(results).c_str(), stdout);
+        return 0;
     }
     std::ofstream csv(csvPath);
     csv << formatCsv(results);

@@ -61,6 +61,14 @@ const std::vector<Measurement>& measurements() {
         {"pace_still_gap", "ms", "", 0, "the largest gap between two buffer swaps there"},
         {"pace_moving_fps", "frames/s", "pace_asked", ownSequence, "the same over its moving stretch"},
         {"pace_moving_gap", "ms", "", 0, "the largest gap between two buffer swaps there"},
+        {"limit_frame", "frame", "", 0, "the moving frame whose triangles are counted: its number"},
+        {"limit_shapes", "shapes", "", 0, "sphere and cylinder calls of that frame"},
+        {"limit_triangles", "triangles", "", 0, "the triangles of all its shapes"},
+        {"limit_submitted", "triangles", "limit_triangles", ownSequence,
+         "of those, the triangles handed to the GL: the shapes not wholly beyond the view"},
+        {"limit_visible", "triangles", "limit_submitted", ownSequence,
+         "of those, the triangles that reach a pixel, by the numbered pass"},
+        {"limit_covered", "pixels", "", 0, "the pixels the frame's triangles cover"},
         {"compare_frame", "frame", "", 0, "a frame drawn through both paths: its number"},
         {"compare_differing", "pixels", "compare_pixels", ownSequence,
          "pixels that differ between the two paths"},
@@ -272,9 +280,8 @@ std::vector<int> sequencesOf(const Results& results, const std::vector<std::stri
     return sequences;
 }
 
-} // namespace
-
-std::string formatTable(const Results& results) {
+// The machine, renderer, display and run a table's figures come from.
+std::string runHeader(const Results& results) {
     std::string out;
     const std::string resolution = results.info("resolution");
     out += "Machine:  " + results.info("machine") + "\n";
@@ -282,6 +289,31 @@ std::string formatTable(const Results& results) {
     out +=
         "Display:  " + results.info("server") + ", window " + (resolution.empty() ? "?" : resolution) + "\n";
     out += "Run:      " + results.info("run") + "\n";
+    return out;
+}
+
+} // namespace
+
+std::string formatLimitTable(const Results& results) {
+    std::string out = runHeader(results);
+    out += "\nThe limit: the triangles of one moving frame (the middle of each sequence's longest moving\n"
+           "stretch), those handed to the GL (shapes not wholly beyond the view) and those that reach a\n"
+           "pixel, counted by drawing each in a colour of its own number; a perfect visibility oracle would\n"
+           "hand over only the last\n";
+    out += "seq |  frame | shapes | triangles | submitted | reach a pixel | of submitted | covered pixels\n";
+    for (int sequence : sequencesOf(results, {"limit_submitted"})) {
+        auto median = [&](const char* name) { return results.summary(name, sequence).median; };
+        const double share = results.ratio("limit_visible", sequence, "limit_submitted", sequence);
+        out +=
+            format("%3d | %6.0f | %6.0f | %9.0f | %9.0f | %13.0f | %11.1f%% | %14.0f\n", sequence,
+                   median("limit_frame"), median("limit_shapes"), median("limit_triangles"),
+                   median("limit_submitted"), median("limit_visible"), 100 * share, median("limit_covered"));
+    }
+    return out;
+}
+
+std::string formatTable(const Results& results) {
+    std::string out = runHeader(results);
 
     const std::string triple = format("%8s %8s %8s", "median", "min", "max");
     out += "\nFrame time per sequence, all timed frames of all runs\n";

@@ -91,4 +91,8 @@ std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)
 // start-up; the simulator; the floor itself and capture. Figures not measured show as dashes.
 std::string formatTable(const Results& results);
 
+// The limit's table: per sequence the triangles of a moving frame, those handed to the GL and those
+// that reach a pixel, under the same head of machine, renderer and run.
+std::string formatLimitTable(const Results& results);
+
 } // namespace bench

@@ -1,10 +1,13 @@
-"""The web edition's figures: the size of its one JavaScript file (raw and gzipped), the time from
-opening a page to its first frame, and for every sequence at 1280x720 the WebGL calls a frame and
-the frames a second in headless Chromium on SwiftShader and through ANGLE on llvmpipe, beside the
-program's own drawing on llvmpipe over the same frames (quarnel-render, one job, BMP pictures, the
-rate of its closing line).
+"""The web edition's figures: the size of its page (index.html, as script/web writes it beside the
+module, when it is there) and of its one JavaScript file, raw and gzipped; the time from opening a
+page to its first frame; and for every sequence at 1280x720 the WebGL calls a frame and the frames
+a second in headless Chromium on SwiftShader and through ANGLE on llvmpipe, beside the program's own
+drawing on llvmpipe over the same frames (quarnel-render, one job, BMP pictures, the rate of its
+closing line).
 
-Usage: bench/web.py SOURCE_DIR BUILD_DIR WEB_SCRIPT [SEQUENCE...]; writes bench/results/web.txt.
+Usage: bench/web.py SOURCE_DIR BUILD_DIR WEB_SCRIPT [SEQUENCE...]; writes bench/results/web.txt, in
+Markdown (script/bench puts it into docs/performance.md). The page is WEB_SCRIPT's folder's
+quarnel/index.html, or QUARNEL_WEB_PAGE.
 Each sequence is timed from the first frame of its middle step (reached by a jump) over FRAMES
 frames after WARM frames (the frame plan keeps a shape once it was drawn twice); each frame is
 read back by one pixel, so that it is finished before the next begins.
@@ -24,6 +27,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import cdp  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 720
+NAMES = {"swiftshader": "SwiftShader", "llvmpipe": "ANGLE over llvmpipe"}
 FRAMES = int(os.environ.get("BENCH_WEB_FRAMES", "30"))
 WARM = 5
 
@@ -65,6 +69,11 @@ TIME = """quarnel.then((m) => {
 })"""
 
 
+def grouped(number):
+    """A whole number with its thousands apart, as the documents write them."""
+    return "{:,}".format(number).replace(",", " ")
+
+
 def program_fps(source, build, sequence, first):
     """quarnel-render's own rate over the same frames (one job, BMP pictures), as its closing line
     gives it: the frames drawn, read back and written."""
@@ -85,11 +94,29 @@ def main():
     source, build, web_script = sys.argv[1:4]
     sequences = [int(number) for number in sys.argv[4:]] or list(range(1, 13))
     chromium = cdp.find_chromium()
+    if chromium is None:
+        print("bench/web.py: no Chromium on this machine", file=sys.stderr)
+        return 77
+    # "Chromium 156.0.8078.159 built on ...": its name and version.
+    version = " ".join(subprocess.run([chromium, "--version"], capture_output=True, text=True).stdout.split()[:2])
+    # script/bench says whether the checkout has changes of its own.
+    commit = os.environ.get("BENCH_COMMIT") or subprocess.run(
+        ["git", "-C", source, "rev-parse", "--short", "HEAD"], capture_output=True, text=True).stdout.strip() or "?"
+    lines = [
+        "The web edition, %s, commit %s, %s headless, without a GPU:" % (
+            time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), commit, version or "Chromium"),
+        "",
+    ]
+    page = os.environ.get("QUARNEL_WEB_PAGE") or os.path.join(os.path.dirname(web_script), "quarnel", "index.html")
+    if os.path.isfile(page):
+        with open(page, "rb") as file:
+            html = file.read()
+        lines.append("- `index.html` (script/web): %s bytes, %s gzipped (gzip -9)" % (
+            grouped(len(html)), grouped(len(gzip.compress(html, 9)))))
     with open(web_script, "rb") as file:
         script = file.read()
-    lines = [
-        "quarnel-web.js: %d bytes, %d gzipped (gzip -9)" % (len(script), len(gzip.compress(script, 9))),
-    ]
+    lines.append("- `quarnel-web.js`, the module it holds: %s bytes, %s gzipped" % (
+        grouped(len(script)), grouped(len(gzip.compress(script, 9)))))
     folder = tempfile.mkdtemp(prefix="quarnel-web-bench-")
     shutil.copy(web_script, os.path.join(folder, "quarnel-web.js"))
     with open(os.path.join(folder, "page.html"), "w") as file:
@@ -102,7 +129,8 @@ def main():
                 browser.open_page()
                 browser.navigate("file://" + os.path.join(folder, "page.html"))
                 first = browser.evaluate("quarnel.then(() => window.firstFrame - window.opened)")
-                lines.append("first frame %s: %.0f ms after the page began" % (renderer, first))
+                lines.append("- first frame on %s: %.0f ms from the page's first script (the module made, "
+                             "sequence 8 set up, one frame drawn and read back)" % (NAMES[renderer], first))
                 for sequence in sequences:
                     timed = json.loads(browser.evaluate(
                         TIME % dict(sequence=sequence, width=WIDTH, height=HEIGHT, warm=WARM, frames=FRAMES),
@@ -112,7 +140,9 @@ def main():
                 browser.process.kill()
                 browser.process.wait()
         lines.append("")
-        lines.append("%dx%d, %d frames from the middle step's first frame + %d:" % (WIDTH, HEIGHT, FRAMES, WARM))
+        lines.append("Frames a second at %dx%d over %d frames from the first frame of each sequence's middle "
+                     "step + %d, and the WebGL calls a frame there:" % (WIDTH, HEIGHT, FRAMES, WARM))
+        lines.append("")
         lines.append("| Sequence | WebGL calls a frame | SwiftShader (frames/s) | ANGLE on llvmpipe (frames/s) "
                      "| the program on llvmpipe (frames/s) |")
         lines.append("|---|---|---|---|---|")

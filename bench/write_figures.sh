@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Writes the figures of the latest run of script/bench into docs/performance.md, between the lines
-# "<!-- bench:begin -->" and "<!-- bench:end -->", from the files the run left in bench/results:
-# the tables of quarnel-bench, of the render and of the videos, those the run made. Everything
-# outside the markers stays as it is. bench/write_figures.sh [RESULTS [PAGE]]
+# "<!-- bench:begin -->" and "<!-- bench:end -->", from the files the runs left in bench/results:
+# the tables of quarnel-bench, of the limit, of the render, of the videos and of the web edition,
+# those there are (each part's from its own last run). Everything outside the markers stays as it
+# is. bench/write_figures.sh [RESULTS [PAGE]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 results=${1:-bench/results}
@@ -16,9 +17,9 @@ grep -qx '<!-- bench:begin -->' "$page" && grep -qx '<!-- bench:end -->' "$page"
 block=$(mktemp)
 trap 'rm -f "$block"' EXIT
 {
-  echo "Written by \`script/bench\` from \`bench/results/\`; the run's machine, renderer and commit"
-  echo "stand at the head of its tables."
-  for part in table render video; do
+  echo "Written by \`script/bench\` from \`bench/results/\`; the machine, renderer, run and commit of each"
+  echo "part stand at the head of its tables."
+  for part in table limit render video; do
     [ -s "$results/$part.txt" ] || continue
     echo
     echo '```'
@@ -32,6 +33,11 @@ trap 'rm -f "$block"' EXIT
   if [ -s "$results/stretch_time.png" ]; then
     echo
     echo '![Still and moving frames per sequence](../bench/results/stretch_time.png)'
+  fi
+  # The web edition's figures are Markdown already: a few lines and a table.
+  if [ -s "$results/web.txt" ]; then
+    echo
+    cat "$results/web.txt"
   fi
 } >"$block"
 

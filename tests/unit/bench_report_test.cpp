@@ -185,4 +185,34 @@ TEST(BenchReport, SamePicturesTableGivesTheWorstFrameOfEachSequence) {
         << table;
 }
 
+TEST(BenchReport, LimitTableGivesTheShareOfTheSubmittedTrianglesThatReachAPixel) {
+    Results results;
+    results.addText(
+        "info,run,today, commit abc\n"
+        "sample,limit_frame,6,1255\nsample,limit_shapes,6,28092\nsample,limit_triangles,6,1037912\n"
+        "sample,limit_submitted,6,1000000\nsample,limit_visible,6,163884\n"
+        "sample,limit_covered,6,488462\n"
+        "sample,limit_frame,12,1001\nsample,limit_shapes,12,3\nsample,limit_triangles,12,160\n"
+        "sample,limit_submitted,12,160\nsample,limit_visible,12,62\nsample,limit_covered,12,169212\n");
+    const std::string table = bench::formatLimitTable(results);
+    EXPECT_NE(table.find("Run:      today, commit abc\n"), std::string::npos) << table;
+    EXPECT_NE(
+        table.find("  6 |   1255 |  28092 |   1037912 |   1000000 |        163884 |        16.4% |         "
+                   "488462\n"),
+        std::string::npos)
+        << table;
+    EXPECT_NE(
+        table.find(" 12 |   1001 |      3 |       160 |       160 |            62 |        38.8% |         "
+                   "169212\n"),
+        std::string::npos)
+        << table;
+    // The limit is a table of its own: the frame tables' sections are not in it.
+    EXPECT_EQ(table.find("Frame time per sequence"), std::string::npos) << table;
+    const std::string csv = bench::formatCsv(results);
+    EXPECT_NE(
+        csv.find("limit_visible,6,triangles,1,1.639e+05,1.639e+05,1.639e+05,0.1639,limit_submitted 6\n"),
+        std::string::npos)
+        << csv;
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // printing what the program prints from the set-up on, the scene's state where asked, and the
 // step timeline; or, instead of all that, the run's captions or chapters as WebVTT.
 #include "frame/captions.h"
+#include "scene/camera_keys.h"
 #include "scene/exit_status.h"
 #include "scene/scene.h"
 #include "scene/state_line.h"
@@ -15,6 +16,7 @@
 #include <cstring>   // Required for: strcmp
 #include <set>       // Required for: the frames to report
 #include <string>    // Required for: the error line
+#include <vector>    // Required for: the camera keys
 
 namespace {
 
@@ -23,6 +25,7 @@ constexpr long lastScriptedSequence = 12;
 
 void printUsage() {
     printf("Usage: quarnel-sim SEQUENCE [--frames N] [--state-at F]... [--timeline]\n"
+           "                   [--keys LIST [--keys-at F]]\n"
            "       quarnel-sim SEQUENCE [--frames N] --captions|--chapters [--fps N] [--lang LANG]\n");
 }
 
@@ -91,6 +94,9 @@ int main(int argc, char** argv) {
     bool printCaptions = false, printChapters = false;
     long fps = -1;
     std::string language;
+    // --keys: camera key presses between frames keysAt - 1 and keysAt, as quarnel-render --keys.
+    std::vector<CameraKey> keys;
+    long keysAt = -1;
     for (int i = 2; i < argc; i++) {
         const std::string option = argv[i];
         if (option == "--timeline") {
@@ -101,7 +107,8 @@ int main(int argc, char** argv) {
             (option == "--captions" ? printCaptions : printChapters) = true;
             continue;
         }
-        if (option != "--frames" && option != "--fps" && option != "--state-at" && option != "--lang") {
+        if (option != "--frames" && option != "--fps" && option != "--state-at" && option != "--lang" &&
+            option != "--keys" && option != "--keys-at") {
             refuse("unknown option \"" + option + "\"");
         }
         if (i + 1 >= argc) {
@@ -114,6 +121,13 @@ int main(int argc, char** argv) {
             }
             continue;
         }
+        if (option == "--keys") {
+            std::string error;
+            if (!parseCameraKeys(argv[++i], keys, error)) {
+                refuse("--keys \"" + std::string(argv[i]) + "\": " + error);
+            }
+            continue;
+        }
         const long value = parseCount(argv[i + 1]);
         const std::string given = option + " \"" + argv[i + 1] + "\": ";
         if (option == "--frames" && value >= 0) {
@@ -122,9 +136,12 @@ int main(int argc, char** argv) {
             fps = value;
         } else if (option == "--state-at" && value >= 0) {
             reportAt.insert(value);
+        } else if (option == "--keys-at" && value >= 1) {
+            keysAt = value;
         } else {
-            refuse(given + (option == "--fps" ? "the frame rate is a whole number from 1 to 240"
-                                              : "a frame count is a whole number from 0 on"));
+            refuse(given + (option == "--fps"       ? "the frame rate is a whole number from 1 to 240"
+                            : option == "--keys-at" ? "the keys come before a frame, a whole number from 1 on"
+                                                    : "a frame count is a whole number from 0 on"));
         }
         i++;
     }
@@ -134,9 +151,12 @@ int main(int argc, char** argv) {
         if (printCaptions && printChapters) {
             refuse("--captions or --chapters: one of them");
         }
-        if (printSteps || !reportAt.empty()) {
-            refuse(std::string(printSteps ? "--timeline" : "--state-at") + " is not for " +
-                   (printCaptions ? "--captions" : "--chapters") + ", which print WebVTT alone");
+        if (printSteps || !reportAt.empty() || !keys.empty()) {
+            refuse(std::string(printSteps          ? "--timeline"
+                               : !reportAt.empty() ? "--state-at"
+                                                   : "--keys") +
+                   " is not for " + (printCaptions ? "--captions" : "--chapters") +
+                   ", which print WebVTT alone");
         }
         return printWebvtt(int(sequence), frameLimit, printChapters, fps > 0 ? int(fps) : 30,
                            language.empty() ? sourceLanguage : language);
@@ -144,11 +164,22 @@ int main(int argc, char** argv) {
     if (fps > 0 || !language.empty()) {
         refuse(std::string(fps > 0 ? "--fps" : "--lang") + " is for --captions or --chapters");
     }
+    if (keysAt > 0 && keys.empty()) {
+        refuse("--keys-at is for --keys");
+    }
 
     // The program's own start (start values, capture off, no window), then its frames.
     const UndrawnRun run = runSequenceUndrawn(int(sequence), simulatorStart(), frameLimit, [&](long frame) {
         if (reportAt.count(frame)) {
             printStateLine(stdout, int(frame));
+        }
+        // The keys as the program's event loop takes them between two frames, each press with
+        // the camera's line the program prints.
+        if (frame == (keysAt > 0 ? keysAt : 1) - 1) {
+            for (CameraKey key : keys) {
+                moveCamera(key);
+                printCameraLine(stdout);
+            }
         }
     });
     if (printSteps) {

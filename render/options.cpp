@@ -222,7 +222,7 @@ const char* renderUsage() {
     return "Usage: quarnel-render SEQUENCE [--from FRAME|M:SS] [--to FRAME|M:SS] [--steps K[-L]]\n"
            "                      [--size WIDTHxHEIGHT] [--antialias N] [--preview] [--out FOLDER]\n"
            "                      [--format png|jpg|bmp] [--quality Q] [--jobs N] [--shard K/N] [--resume]\n"
-           "                      [--quiet] [--captions burn] [--lang LANG] [--check]\n"
+           "                      [--quiet] [--captions burn] [--lang LANG] [--keys LIST] [--check]\n"
            "Renders frames of a sequence to pictures FOLDER/frame_NNNNN.EXT, without a display.\n"
            "  SEQUENCE            1 to 12\n"
            "  --from, --to        the range, numbered from 1 as quarnel-sim numbers frames (both\n"
@@ -243,6 +243,10 @@ const char* renderUsage() {
            "  --quiet             print nothing but errors\n"
            "  --captions burn     draw each frame's caption into it, at the bottom on a dark box\n"
            "  --lang LANG         the captions' language: en (default), de, fr, es, pt_BR, ar, zh_CN\n"
+           "  --keys LIST         camera keys pressed just before the range's first frame, as in the\n"
+           "                      program: names separated by commas, NAME:N for N presses, from plus,\n"
+           "                      minus, u, d, l, r, left, right, up, down, page-up, page-down\n"
+           "                      (--keys left:8,page-up,plus)\n"
            "  --check             check the options and the range, then stop: nothing is written\n"
            "A --out name ending in .mp4 (H.264) or .webm (VP9) writes one video instead, with a chapter per\n"
            "script step, the captions as a subtitle stream a language (--lang's first), NAME.vtt and\n"
@@ -313,9 +317,9 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
             haveSequence = true;
             continue;
         }
-        static const char* const withValue[] = {"--from",    "--to",        "--size",     "--out", "--format",
-                                                "--quality", "--jobs",      "--shard",    "--fps", "--crf",
-                                                "--steps",   "--antialias", "--captions", "--lang"};
+        static const char* const withValue[] = {
+            "--from", "--to",  "--size",  "--out",       "--format",   "--quality", "--jobs", "--shard",
+            "--fps",  "--crf", "--steps", "--antialias", "--captions", "--lang",    "--keys"};
         bool known = false;
         for (const char* name : withValue) {
             known = known || strcmp(argument, name) == 0;
@@ -364,6 +368,11 @@ ParseResult parseRenderOptions(int argc, const char* const* argv, int cores, Ren
                 return ParseResult::wrong;
             }
             options.burnCaptions = true;
+        } else if (strcmp(argument, "--keys") == 0) {
+            if (!parseCameraKeys(value, options.keys, error)) {
+                error = given + ": " + error;
+                return ParseResult::wrong;
+            }
         } else if (strcmp(argument, "--lang") == 0) {
             if (!languageNameWellFormed(value)) {
                 error = given + ": a language is named as its catalogue is (de, pt_BR)";

@@ -2,6 +2,8 @@
 // and the usage text.
 #pragma once
 
+#include "scene/camera_keys.h" // Required for: CameraKey
+
 #include <string> // Required for: the output folder and the error line
 #include <vector> // Required for: the timeline's steps
 
@@ -43,6 +45,9 @@ struct RenderOptions {
     // --lang LANG: the language of the burned captions, of the video's first subtitle stream and
     // NAME.vtt, of its title and chapters (a catalogue's name, as "de" or "pt_BR").
     std::string language = "en";
+    // --keys LIST: camera key presses made, in order, just before the range's first frame is
+    // drawn, as the program's keys move the camera; the moves hold for the rest of the range.
+    std::vector<CameraKey> keys;
     // --check: the options and the range checked as a run checks them, then the end, with no
     // frame drawn and nothing written (a tool that runs the render later asks first).
     bool checkOnly = false;

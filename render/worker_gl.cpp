@@ -10,6 +10,7 @@
 #include "render/offscreen.h"
 #include "render/output.h"
 #include "render/state_keeper.h"
+#include "scene/camera_keys.h"
 #include "scene/scene.h"
 #include "sequences/runner.h"
 #include "text/fonts.h"
@@ -131,6 +132,13 @@ int renderFrames(const RenderOptions& options, const std::vector<TimelineStep>& 
     int status = 0;
     long frame = 1;
     for (; frame <= task.last && scene.done == 0; frame++) {
+        // --keys: pressed between the frame before the range and its first, as the program's
+        // event loop handles keys between two frames, in every worker, whichever part it draws.
+        if (frame == options.from) {
+            for (CameraKey key : options.keys) {
+                moveCamera(key);
+            }
+        }
         const bool wanted = frame >= task.first && !(options.resume && output->present(frame));
         // The two frames before a wanted one are drawn too (and not kept): the cached path draws
         // what stands still since the frame before first, once the frame before had enough of

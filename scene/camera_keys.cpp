@@ -60,10 +60,6 @@ void printCameraLine(FILE* out) {
             double(s.rotZ));
 }
 
-const char* cameraKeyName(CameraKey key) {
-    return rowOf(key).name;
-}
-
 bool cameraKeyNamed(const char* name, CameraKey& key) {
     for (const CameraKeyRow& row : cameraKeyTable) {
         if (strcmp(row.name, name) == 0) {
@@ -72,6 +68,50 @@ bool cameraKeyNamed(const char* name, CameraKey& key) {
         }
     }
     return false;
+}
+
+bool parseCameraKeys(const char* text, std::vector<CameraKey>& keys, std::string& error) {
+    keys.clear();
+    const std::string list = text;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = list.find(',', start);
+        const std::string item =
+            list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const size_t colon = item.find(':');
+        const std::string name = item.substr(0, colon);
+        CameraKey key = CameraKey::plus;
+        if (name.empty()) {
+            error = "the keys are camera key names separated by commas, as left,left,page-up,plus,u";
+            return false;
+        }
+        if (!cameraKeyNamed(name.c_str(), key)) {
+            error = "no camera key is named \"" + name + "\"";
+            return false;
+        }
+        long count = 1;
+        if (colon != std::string::npos) {
+            const std::string digits = item.substr(colon + 1);
+            count = digits.empty() || digits.size() > 6 ? -1 : 0;
+            for (char c : digits) {
+                count = c >= '0' && c <= '9' && count >= 0 ? count * 10 + (c - '0') : -1;
+            }
+            if (count < 1 || count > mostCameraPresses) {
+                error = "\"" + item + "\": a key's count is a whole number from 1 to " +
+                        std::to_string(mostCameraPresses);
+                return false;
+            }
+        }
+        if (long(keys.size()) + count > mostCameraPresses) {
+            error = "at most " + std::to_string(mostCameraPresses) + " presses in all";
+            return false;
+        }
+        keys.insert(keys.end(), size_t(count), key);
+        if (comma == std::string::npos) {
+            return true;
+        }
+        start = comma + 1;
+    }
 }
 
 void dragCamera(bool turn, float dx, float dy, int width) {

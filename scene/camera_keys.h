@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdio> // Required for: FILE
+#include <string> // Required for: the error line
+#include <vector> // Required for: a list of presses
 
 // The camera keys: plus and minus (nearer, farther), u d l r (up, down, left, right), the arrows
 // and Page Up and Page Down (turns).
@@ -17,10 +19,18 @@ void moveCamera(CameraKey key, float presses = 1);
 // "translateX=%lf, translateY=%lf, translateZ=%lf, rotX=%lf, rotY=%lf, rotZ=%lf\n".
 void printCameraLine(FILE* out);
 
-// The key's name on a command line (`plus`, `minus`, `u`, `d`, `l`, `r`, `left`, `right`, `up`,
-// `down`, `page-up`, `page-down`), and the key a name stands for; false for any other name.
-const char* cameraKeyName(CameraKey key);
+// The key a name on a command line stands for (`plus`, `minus`, `u`, `d`, `l`, `r`, `left`,
+// `right`, `up`, `down`, `page-up`, `page-down`); false for any other name.
 bool cameraKeyNamed(const char* name, CameraKey& key);
+
+// The most presses a list may give, all its keys together (720 turns half a turn).
+constexpr long mostCameraPresses = 100000;
+
+// A list of presses as a command line gives it: key names separated by commas, each with an
+// optional count (`left:8` is eight presses of left), as `left,left,page-up,plus:3,u`. The presses
+// in order into `keys`; false with one line in `error` (without the option's name) naming what is
+// wrong.
+bool parseCameraKeys(const char* text, std::vector<CameraKey>& keys, std::string& error);
 
 // The mouse: a drag across a window or canvas `width` pixels wide is worth dragPressesAcross key
 // presses (180 degrees of 0.25-degree turns); a wheel notch is wheelPresses presses.

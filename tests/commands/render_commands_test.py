@@ -2,8 +2,8 @@
 """quarnel-render from a folder outside the checkout (the glyph bitmaps and words found through
 QUARNEL_DATA, as an installed program finds its own): names relative to that folder, one line
 and nothing written for every wrong option or output, a video's missing folder refused while a
-pictures' folder is made, time ranges, --check, a held and a stale lock, and an MP4 that ffprobe
-reads without a warning.
+pictures' folder is made, time ranges, camera keys, --check, a held and a stale lock, and an MP4
+that ffprobe reads without a warning.
 
 Usage: render_commands_test.py [QUARNEL_RENDER]
 """
@@ -16,15 +16,28 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from table import CHECKOUT, DATA, Row, check_row, installed_data, probe  # noqa: E402
+from table import CHECKOUT, DATA, Row, check_row, installed_data, probe, run  # noqa: E402
 
 RENDER = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(CHECKOUT, "build", "quarnel-render"))
 HELP = r" \(quarnel-render --help for the usage\)"
 SMALL = ["--size", "64x36", "--jobs", "2", "--quiet"]
 
 
+# Camera keys for --keys: turns of every kind, nearer and up.
+KEYS = "left:40,page-up:20,plus:30,u:10"
+
+
 def frames(first, last):
-    return ["pics/frame_%05d.png" % frame for frame in (first, last)]
+    return frames_in("pics", first, last)
+
+
+def frames_in(folder, first, last):
+    return ["%s/frame_%05d.png" % (folder, frame) for frame in (first, last)]
+
+
+def read(*path):
+    with open(os.path.join(*path), "rb") as file:
+        return file.read()
 
 
 class RenderCommands(unittest.TestCase):
@@ -65,7 +78,26 @@ class RenderCommands(unittest.TestCase):
                              ["stream|codec_type=video", "stream|codec_type=subtitle"])
             self.assertEqual(len([line for line in lines if line.startswith("chapter")]), 1)
 
+        def same_camera_in_every_worker(folder, _):
+            # One worker draws the whole range: the two workers' pictures are its own, and the
+            # keys moved the camera (the range without them differs).
+            for out, extra in (("keys1", ["--keys", KEYS, "--jobs", "1"]), ("still", ["--jobs", "1"])):
+                status, output = run([RENDER, "8", "--from", "100", "--to", "103", "--out", out, "--size", "160x90",
+                                      "--quiet"] + extra, folder, {"QUARNEL_DATA": DATA})
+                self.assertEqual(status, 0, output)
+            for frame in range(100, 104):
+                name = "frame_%05d.png" % frame
+                self.assertEqual(read(folder, "keys2", name), read(folder, "keys1", name), name)
+                self.assertNotEqual(read(folder, "keys2", name), read(folder, "still", name), name)
+
         rows = [
+            Row("camera keys before the range's first frame, in every worker", [RENDER, "8", "--from", "100", "--to",
+                "103", "--keys", KEYS, "--out", "keys2", "--size", "160x90", "--jobs", "2", "--quiet"], 0, None,
+                exists=frames_in("keys2", 100, 103), after=same_camera_in_every_worker),
+            Row("an unknown camera key", [RENDER, "8", "--keys", "left,Left"], 1,
+                r'quarnel-render: --keys "left,Left": no camera key is named "Left"' + HELP, absent=["render_8"]),
+            Row("--check checks the keys", [RENDER, "8", "--keys", "plus:0", "--check"], 1,
+                r'quarnel-render: --keys "plus:0": "plus:0": a key\'s count is a whole number from 1 to 100000' + HELP),
             Row("pictures into a folder named from here", [RENDER, "8", "--from", "411", "--to", "432", "--out", "pics"]
                 + SMALL, 0, None, exists=frames(411, 432), after=count("pics", 22)),
             Row("a time range covers [from, to)", [RENDER, "1", "--from", "1:00", "--to", "1:30", "--out", "half"]

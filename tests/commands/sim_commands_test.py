@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """quarnel-sim from a folder outside the checkout: one line naming each wrong argument (with the
-way to the usage) and status 1, the usage on --help, a run's closing line, and nothing written.
+way to the usage) and status 1, the usage on --help, a run's closing line, camera keys between two
+frames, and nothing written.
 
 Usage: sim_commands_test.py [QUARNEL_SIM]
 """
 
+import json
 import os
 import shutil
 import sys
@@ -20,6 +22,17 @@ HELP = r" \(quarnel-sim --help for the usage\)"
 
 class SimCommands(unittest.TestCase):
     def test_the_table(self):
+        def keys_between(folder, output):
+            # The state of frame 4, then each press with the program's camera line, then frame 5's.
+            lines = [line for line in output.splitlines() if line.startswith(("state ", "translateX="))]
+            self.assertEqual([line.split(" ")[0] for line in lines],
+                             ["state"] + ["translateX=0.000000,"] * 3 + ["state"], output)
+            camera = "translateX=0.000000, translateY=1.509999, translateZ=-10.650002, rotX=38.000000, "
+            self.assertEqual(lines[1:4], [camera + "rotY=-90.250000, rotZ=%s" % z
+                                          for z in ("0.000000", "0.250000", "0.500000")])
+            before, after = json.loads(lines[0][6:]), json.loads(lines[4][6:])
+            self.assertEqual((before["rotY"], before["rotZ"], after["rotY"], after["rotZ"]), (-90, 0, -90.25, 0.5))
+
         installed = tempfile.mkdtemp(prefix="quarnel-sim-data-")
         self.addCleanup(shutil.rmtree, installed)
         data = installed_data(installed)
@@ -37,6 +50,13 @@ class SimCommands(unittest.TestCase):
             Row("two outputs", [SIM, "8", "--captions", "--chapters"], 1,
                 "quarnel-sim: --captions or --chapters: one of them" + HELP),
             Row("a whole run", [SIM, "8", "--timeline"], 0, "frames=432 done=1", alone=False),
+            Row("camera keys before a frame", [SIM, "8", "--keys", "left,page-up:2", "--keys-at", "5", "--state-at",
+                "4", "--state-at", "5", "--frames", "5"], 0, "frames=5 done=0", alone=False, after=keys_between),
+            Row("an unknown camera key", [SIM, "8", "--keys", "left,PageUp"], 1,
+                'quarnel-sim: --keys "left,PageUp": no camera key is named "PageUp"' + HELP),
+            Row("keys at no frame", [SIM, "8", "--keys", "left", "--keys-at", "0"], 1,
+                'quarnel-sim: --keys-at "0": the keys come before a frame, a whole number from 1 on' + HELP),
+            Row("a frame for no keys", [SIM, "8", "--keys-at", "3"], 1, "quarnel-sim: --keys-at is for --keys" + HELP),
             Row("its chapters from any folder", [SIM, "8", "--chapters"], 0, "Step 2: .*", alone=False,
                 environment={"QUARNEL_DATA": DATA}),
             Row("its chapters in German, installed", [SIM, "8", "--chapters", "--lang", "de"], 0, "Schritt 2: .*",

@@ -1,6 +1,6 @@
 // quarnel-render against the program's own capture on a real X server: the same frames, the
 // program's kept as BMPs by a stand-in converter that fails, quarnel-render's drawn offscreen
-// without a display.
+// without a display; and the same after camera keys, pressed in the window and given to --keys.
 // GoogleTest first: Xlib's macros (None, Bool) would break its templates.
 #include <gtest/gtest.h>
 
@@ -101,6 +101,58 @@ TEST(RenderAgainstCapture, TheThreeCoilRotorAtALaterFrameIsThePictureTheProgramC
             EXPECT_EQ(differing, 0);
         }
     }
+}
+
+// Camera keys pressed in the window while it captures, against quarnel-render --keys with the same
+// keys just before the frame of the first picture after them. Sequence 8's camera stands still,
+// so the frame in which each key happens to arrive changes only the pictures before that one.
+TEST(RenderAgainstCapture, CameraKeysGiveThePicturesTheProgramCapturesAfterTheSameKeys) {
+    XServer* server = sharedXvfb();
+    if (server == nullptr) {
+        GTEST_SKIP() << "Xvfb cannot run on this machine";
+    }
+    RunFolder run;
+    StandInConverter converter("exit 1");
+    ChildProgram child;
+    ASSERT_TRUE(child.start({program, "8", "0", "1"}, server->name(), run.path));
+    ASSERT_TRUE(child.waitForOutput("pic_00003.bmp opened.", 120)) << child.output();
+    ASSERT_TRUE(sendKeys(*server, {"Left", "Left", "Prior", "plus", "u"}));
+    // The first picture opened after the last key's camera line is the first with every key; it
+    // and the one after it are complete once the picture after those is opened.
+    long first = -1;
+    for (Clock::time_point start = Clock::now(); secondsSince(start) < 120; usleep(20000)) {
+        const std::string out = child.output();
+        const size_t lastKey = out.rfind("translateX=");
+        if (count(out, "translateX=") == 5) {
+            const std::vector<int> after = openedPictures(out.substr(lastKey));
+            if (after.size() >= 3) {
+                first = after[0];
+                break;
+            }
+        }
+    }
+    child.signal(SIGTERM);
+    ASSERT_TRUE(child.wait(60)) << child.output();
+    ASSERT_GT(first, 0) << child.output();
+    // Picture 1 was frame 12.
+    const long frame = first + 11;
+    int status = -1;
+    const std::string out =
+        runProgram({renderer, "8", "--from", std::to_string(frame), "--to", std::to_string(frame + 1),
+                    "--keys", "left,left,page-up,plus,u", "--format", "bmp", "--jobs", "2", "--out", "keys"},
+                   "", run.path, status, 120);
+    ASSERT_EQ(status, 0) << out;
+    for (long picture = first; picture <= first + 1; picture++) {
+        SCOPED_TRACE("picture " + std::to_string(picture));
+        const std::string captured = run.path + "/picsequence_8" + numbered("/pic_%05ld.bmp", picture);
+        const std::string rendered =
+            readFile(run.path + "/keys" + numbered("/frame_%05ld.bmp", picture + 11));
+        EXPECT_FALSE(rendered.empty());
+        EXPECT_TRUE(rendered == readFile(captured));
+    }
+    // The keys moved the camera: the picture before them is another one.
+    const std::string before = run.path + "/picsequence_8" + numbered("/pic_%05ld.bmp", first - 1);
+    EXPECT_FALSE(readFile(before) == readFile(run.path + "/keys" + numbered("/frame_%05ld.bmp", frame)));
 }
 
 } // namespace

@@ -93,6 +93,17 @@ TEST(RenderOptions, EveryWrongOptionIsNamedOnOneLineWithAPointerToHelpAndStatusO
          "quarnel-render: --to 0:18 (frame 450) is past the end of sequence 8 (frame 432)"},
         {{"8", "--steps", "3"}, "quarnel-render: --steps 3: sequence 8 has steps 1 to 2"},
         {{"8", "--steps", "2-4"}, "quarnel-render: --steps 2-4: sequence 8 has steps 1 to 2"},
+        {{"8", "--keys", "left,Left"},
+         "quarnel-render: --keys \"left,Left\": no camera key is named \"Left\""},
+        {{"8", "--keys", "plus,,u"}, "quarnel-render: --keys \"plus,,u\": the keys are camera key names"},
+        {{"8", "--keys", ""}, "quarnel-render: --keys \"\": the keys are camera key names"},
+        {{"8", "--keys", "u,up:0"},
+         "quarnel-render: --keys \"u,up:0\": \"up:0\": a key's count is a whole number from 1 to 100000"},
+        {{"8", "--keys", "up:1x"}, "quarnel-render: --keys \"up:1x\": \"up:1x\": a key's count is"},
+        {{"8", "--keys", "up:-2"}, "quarnel-render: --keys \"up:-2\": \"up:-2\": a key's count is"},
+        {{"8", "--keys", "up:99999999999999999999"}, "quarnel-render: --keys \"up:99999999999999999999\": "},
+        {{"8", "--keys", "plus:60000,minus:40001"},
+         "quarnel-render: --keys \"plus:60000,minus:40001\": at most 100000 presses in all"},
     };
     RenderFolder folder;
     std::ofstream(folder / "afile") << "in the way";
@@ -166,6 +177,18 @@ TEST(RenderOptions, DefaultsAndGivenValues) {
     EXPECT_EQ(options.shardCount, 4);
     EXPECT_TRUE(options.resume);
     EXPECT_TRUE(options.quiet);
+    EXPECT_TRUE(options.keys.empty());
+
+    // The presses in order, a count repeating its key.
+    const char* keys[] = {"quarnel-render", "8", "--keys", "left,page-down:3,plus,left:2,u"};
+    ASSERT_EQ(parseRenderOptions(4, keys, 6, options, error), ParseResult::run) << error;
+    EXPECT_EQ(options.keys, (std::vector<CameraKey>{CameraKey::left, CameraKey::pageDown, CameraKey::pageDown,
+                                                    CameraKey::pageDown, CameraKey::plus, CameraKey::left,
+                                                    CameraKey::left, CameraKey::u}));
+    const char* all[] = {"quarnel-render", "8", "--keys",
+                         "plus,minus,u,d,l,r,left,right,up,down,page-up,page-down"};
+    ASSERT_EQ(parseRenderOptions(4, all, 6, options, error), ParseResult::run) << error;
+    EXPECT_EQ(options.keys.size(), 12u);
 }
 
 // Times count at the video's frame rate: time x fps + 1, the fraction of a frame dropped.

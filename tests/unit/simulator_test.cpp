@@ -48,6 +48,7 @@ TEST(Simulator, HelpPrintsTheUsageAndEndsWithStatusZero) {
         EXPECT_EQ(status, 0);
         EXPECT_EQ(out,
                   "Usage: quarnel-sim SEQUENCE [--frames N] [--state-at F]... [--timeline]\n"
+                  "                   [--keys LIST [--keys-at F]]\n"
                   "       quarnel-sim SEQUENCE [--frames N] --captions|--chapters [--fps N] [--lang LANG]\n");
     }
 }

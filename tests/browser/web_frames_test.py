@@ -29,7 +29,24 @@ CASES = [
     ("a close-up of the commutator", 6, ("frame", 2410), 480, 480, True),
     ("an orthographic sequence", 4, ("frame", 536), 800, 450, True),
     ("a frame reached by jumping to a step", 3, ("step", 3), 640, 360, False),
+    ("a frame after camera keys", 1, ("frame", 3400), 640, 360, False),
 ]
+
+# The camera keys pressed just before a case's frame is drawn, as quarnel-render --keys takes them:
+# the page gets the same presses through quarnel_key, by their DOM key names.
+CAMERA_KEYS = {"a frame after camera keys": "left:40,page-up:12,up:8,plus:10,minus:30,u:10,r:5"}
+DOM_KEY_NAMES = {"plus": "+", "minus": "-", "u": "u", "d": "d", "l": "l", "r": "r", "left": "ArrowLeft",
+                 "right": "ArrowRight", "up": "ArrowUp", "down": "ArrowDown", "page-up": "PageUp",
+                 "page-down": "PageDown"}
+
+
+def dom_keys(keys):
+    """The presses of a --keys list as the page's key names, in order."""
+    names = []
+    for item in keys.split(",") if keys else []:
+        name, _, count = item.partition(":")
+        names += [DOM_KEY_NAMES[name]] * int(count or 1)
+    return names
 
 # The share of pixels that may be off by more than one level, and of those not next to an edge, for
 # frames inside the view and for frames with many shapes cut by its sides.
@@ -58,7 +75,15 @@ PLAY = """quarnel.then((m) => {
         const steps = JSON.parse(m.UTF8ToString(m._quarnel_timeline_json(0))).steps;
         const step = steps.find((s) => s.first <= %(value)d && %(value)d <= s.last);
         frame = m._quarnel_jump_to_step(step.step);
-        while (frame < %(value)d) { m._quarnel_frame(); frame++; }
+        while (frame < %(value)d) {
+            if (frame === %(value)d - 1) {
+                for (const key of %(keys)s) {
+                    if (m.ccall('quarnel_key', 'number', ['string'], [key]) !== 1) throw new Error("key " + key);
+                }
+            }
+            m._quarnel_frame();
+            frame++;
+        }
     }
     const gl = document.getElementById("scene").getContext("webgl2");
     if (gl === null) throw new Error("no WebGL2 context");
@@ -151,20 +176,22 @@ def main():
                         file.write(PAGE % (width, height))
                     browser.navigate("file://" + page)
                     played = browser.evaluate(
-                        PLAY % dict(sequence=sequence, kind=kind, value=value, width=width, height=height),
+                        PLAY % dict(sequence=sequence, kind=kind, value=value, width=width, height=height,
+                                    keys=json.dumps(dom_keys(CAMERA_KEYS.get(name)))),
                         timeout=120,
                     )
                     played = json.loads(played)
                     frame = played["frame"]
                     rgba = base64.b64decode(played["pixels"])
                     drawn = bytes(b for i, b in enumerate(rgba) if i % 4 != 3)
-                    key = (sequence, frame, width, height)
+                    keys = CAMERA_KEYS.get(name)
+                    key = (sequence, frame, width, height, keys)
                     if key not in references:
-                        out = os.path.join(folder, "render_%d_%d_%dx%d" % key)
+                        out = os.path.join(folder, "render_%d_%d_%dx%d" % key[:4] + ("_keys" if keys else ""))
                         subprocess.run(
                             [render, str(sequence), "--from", str(frame), "--to", str(frame), "--size",
                              "%dx%d" % (width, height), "--format", "bmp", "--jobs", "1", "--quiet",
-                             "--out", out],
+                             "--out", out] + (["--keys", keys] if keys else []),
                             cwd=source, check=True, stdin=subprocess.DEVNULL,
                         )
                         references[key] = read_bmp(os.path.join(out, "frame_%05d.bmp" % frame))

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes the figures of the latest run of script/bench into docs/performance.md, between the lines
 # "<!-- bench:begin -->" and "<!-- bench:end -->", from the files the runs left in bench/results:
-# the tables of quarnel-bench, of the limit, of the render, of the videos and of the web edition,
+# the tables of quarnel-bench, of the limit, of the render, of the videos, of a run against another
+# build and of the web edition,
 # those there are (each part's from its own last run). Everything outside the markers stays as it
 # is. bench/write_figures.sh [RESULTS [PAGE]]
 set -euo pipefail
@@ -19,7 +20,7 @@ trap 'rm -f "$block"' EXIT
 {
   echo "Written by \`script/bench\` from \`bench/results/\`; the machine, renderer, run and commit of each"
   echo "part stand at the head of its tables."
-  for part in table limit render video; do
+  for part in table limit render video against; do
     [ -s "$results/$part.txt" ] || continue
     echo
     echo '```'

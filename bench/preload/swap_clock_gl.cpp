@@ -1,7 +1,9 @@
 // A library the bench preloads into the program (LD_PRELOAD) to see its live pace from outside:
 // every glXSwapBuffers is noted as one line of nanoseconds on the monotonic clock in the file
-// QUARNEL_SWAP_CLOCK names, and after QUARNEL_SWAP_CLOCK_FRAMES swaps the program is asked to stop
-// (SIGTERM, which its loop answers by ending after the frame). The program itself is not changed.
+// QUARNEL_SWAP_CLOCK names (and the CPU time of the thread that swaps, the program's main thread,
+// in QUARNEL_SWAP_CPU_CLOCK when set), and after QUARNEL_SWAP_CLOCK_FRAMES swaps the program is
+// asked to stop (SIGTERM, which its loop answers by ending after the frame). The program itself is
+// not changed.
 #include <GL/glx.h> // Required for: glXSwapBuffers's types
 #include <cstdio>   // Required for: snprintf
 #include <cstdlib>  // Required for: getenv, strtol
@@ -16,14 +18,30 @@ namespace {
 using SwapBuffers = void (*)(Display*, GLXDrawable);
 
 int clockFile = -2; // -2: not opened yet; -1: no file asked for
+int cpuClockFile = -1;
 long framesWanted = 0;
 long swaps = 0;
 
 void openClock() {
     const char* path = getenv("QUARNEL_SWAP_CLOCK");
     clockFile = path != nullptr ? open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
+    const char* cpuPath = getenv("QUARNEL_SWAP_CPU_CLOCK");
+    cpuClockFile = cpuPath != nullptr ? open(cpuPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
     const char* frames = getenv("QUARNEL_SWAP_CLOCK_FRAMES");
     framesWanted = frames != nullptr ? strtol(frames, nullptr, 10) : 0;
+}
+
+// One line of nanoseconds; a file that cannot take it is given up (-1).
+void note(int& file, const timespec& at) {
+    if (file < 0) {
+        return;
+    }
+    char line[32];
+    const int length =
+        snprintf(line, sizeof line, "%lld\n", (long long)at.tv_sec * 1000000000LL + at.tv_nsec);
+    if (write(file, line, size_t(length)) != length) {
+        file = -1;
+    }
 }
 
 } // namespace
@@ -36,16 +54,11 @@ extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable) {
     if (next != nullptr) {
         next(display, drawable);
     }
-    timespec now;
+    timespec now, cpu;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    if (clockFile >= 0) {
-        char line[32];
-        const int length =
-            snprintf(line, sizeof line, "%lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
-        if (write(clockFile, line, size_t(length)) != length) {
-            clockFile = -1;
-        }
-    }
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    note(clockFile, now);
+    note(cpuClockFile, cpu);
     swaps++;
     if (framesWanted > 0 && swaps == framesWanted) {
         raise(SIGTERM);

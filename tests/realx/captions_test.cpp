@@ -11,42 +11,26 @@
 #include "draw/backend_gl.h"
 #include "text/caption_picture.h"
 
-#include <GL/gl.h>     // Required for: the clear colour of the overlay's ground
-#include <X11/Xutil.h> // Required for: XGetImage, XGetPixel
-#include <unistd.h>    // Required for: usleep
+#include <GL/gl.h>  // Required for: the clear colour of the overlay's ground
+#include <unistd.h> // Required for: usleep
 
 using namespace capture_support;
 
 namespace {
 
 // The pixels of the screen's top third (or its bottom third) in the light yellow of a caption's
-// title line, which sequence 8's scene has nowhere.
+// title line.
 long titleColouredPixels(Display* display, bool top = true) {
-    const int width = DisplayWidth(display, DefaultScreen(display));
     const int height = DisplayHeight(display, DefaultScreen(display));
-    XImage* image = XGetImage(display, DefaultRootWindow(display), 0, top ? 0 : height * 2 / 3,
-                              unsigned(width), unsigned(height / 3), AllPlanes, ZPixmap);
-    long count = 0;
-    for (int y = 0; image != nullptr && y < height / 3; y++) {
-        for (int x = 0; x < width; x++) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            const int r = int(pixel >> 16 & 255), g = int(pixel >> 8 & 255), b = int(pixel & 255);
-            count += r > 235 && g > 200 && g < 245 && b > 90 && b < 150 ? 1 : 0;
-        }
-    }
-    if (image != nullptr) {
-        XDestroyImage(image);
-    }
-    return count;
+    return top ? captionTitlePixels(display, 0, height / 3)
+               : captionTitlePixels(display, height * 2 / 3, height);
 }
 
 TEST(LiveCaptions, TheCKeyShowsAndHidesTheStepsTitleAndCaptionAndSaysSo) {
     REQUIRE_SERVER(server, display, sharedXvfb);
     RunFolder folder;
     ChildProgram child;
-    ASSERT_TRUE(child.start({program, "8", "0", "0"}, server->name(), folder.path));
-    ASSERT_TRUE(child.waitForOutput("Fonts OK.\n", 20)) << child.output();
-    usleep(500000);
+    ASSERT_TRUE(startProgram(child, *server, folder.path, {"8", "0", "0"})) << child.output();
     // Off at start. Paused, so that the sequence stays on its step while the keys are sent.
     ASSERT_TRUE(sendKeys(*server, {"space"}));
     usleep(300000);
@@ -62,9 +46,7 @@ TEST(LiveCaptions, TheCKeyShowsAndHidesTheStepsTitleAndCaptionAndSaysSo) {
     usleep(800000);
     EXPECT_EQ(titleColouredPixels(display), 0);
     EXPECT_EQ(child.output().find("cannot be shown"), std::string::npos) << child.output();
-    sendKeys(*server, {"Escape"});
-    ASSERT_TRUE(child.wait(20)) << child.output();
-    EXPECT_EQ(child.exitStatus(), 0) << child.output();
+    ASSERT_TRUE(endWithEscape(child, *server)) << child.output();
 }
 
 class CaptionOverlay : public WindowTest {

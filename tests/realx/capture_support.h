@@ -1,6 +1,6 @@
 // What the capture and key tests against real X servers share: a run folder, a stand-in
-// converter first on the search path, the pictures as ImageMagick sees them, the simulator as a
-// probe for the sequences that have landed, and keys sent through xdotool.
+// converter first on the search path, the pictures as ImageMagick sees them, and the simulator
+// as a probe for the sequences that have landed.
 #pragma once
 
 #include "tests/realx/harness.h"
@@ -58,14 +58,6 @@ struct StandInConverter {
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline size_t count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
-        n++;
-    }
-    return n;
 }
 
 // The files of a folder, sorted by name.
@@ -138,17 +130,6 @@ inline std::string simulate(const std::vector<std::string>& arguments) {
 inline bool sequenceEndsAfter(int sequence, int frames) {
     std::string out = simulate({std::to_string(sequence), "--frames", std::to_string(frames + 100)});
     return out.find("frames=" + std::to_string(frames) + " done=1") != std::string::npos;
-}
-
-// Sends keys (X key symbol names) through xdotool to whoever has the keyboard.
-inline bool sendKeys(const XServer& server, const std::vector<std::string>& keys,
-                     const std::vector<std::string>& options = {}) {
-    std::vector<std::string> argv = {"xdotool", "key"};
-    argv.insert(argv.end(), options.begin(), options.end());
-    argv.insert(argv.end(), keys.begin(), keys.end());
-    int status = -1;
-    runProgram(argv, server.name(), "", status);
-    return status == 0;
 }
 
 // The numbers of the pictures the output says were opened, in order.

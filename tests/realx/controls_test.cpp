@@ -6,49 +6,17 @@
 
 #include "tests/realx/capture_support.h"
 
-#include <X11/Xutil.h> // Required for: XGetImage, XGetPixel
-#include <cmath>       // Required for: fabs
-#include <unistd.h>    // Required for: usleep
+#include <cmath>    // Required for: fabs
+#include <unistd.h> // Required for: usleep
 
 using namespace capture_support;
 
 namespace {
 
-void startProgram(ChildProgram& child, const XServer& server, const std::string& folder,
-                  const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {program};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    ASSERT_TRUE(child.start(argv, server.name(), folder));
-    ASSERT_TRUE(child.waitForOutput("Fonts OK.\n", 20)) << child.output();
-    usleep(500000);
-}
-
-// Waits until the output holds `times` copies of `text`.
-bool waitForCount(ChildProgram& child, const std::string& text, size_t times, double seconds = 60) {
-    for (Clock::time_point start = Clock::now(); secondsSince(start) < seconds;) {
-        if (count(child.output(), text) >= times) {
-            return true;
-        }
-        child.waitForOutput("a line the program never prints", 0.05);
-    }
-    return false;
-}
-
-// The state lines of the output, in order.
-std::vector<std::string> stateLines(const std::string& out) {
-    std::vector<std::string> result;
-    for (const std::string& line : lines(out)) {
-        if (line.rfind("state {", 0) == 0) {
-            result.push_back(line);
-        }
-    }
-    return result;
-}
-
 // quarnel-sim's state line of `sequence` at `frame`.
 std::string simulatedState(int sequence, long frame) {
     const std::vector<std::string> states =
-        stateLines(simulate({std::to_string(sequence), "--state-at", std::to_string(frame)}));
+        linesStarting(simulate({std::to_string(sequence), "--state-at", std::to_string(frame)}), "state {");
     return states.empty() ? "" : states.front();
 }
 
@@ -104,7 +72,8 @@ TEST(Controls, EveryJumpLandsWhereTheSimulatorsRunStandsAtItsTarget) {
         SCOPED_TRACE(c.what);
         RunFolder run;
         ChildProgram child;
-        startProgram(child, *server, run.path, {std::to_string(c.sequence), "0", "0"});
+        ASSERT_TRUE(startProgram(child, *server, run.path, {std::to_string(c.sequence), "0", "0"}))
+            << child.output();
         size_t jumps = 0;
         for (const Move& move : c.moves) {
             ASSERT_TRUE(sendKeys(*server, move.keys, {"--delay", "50"}));
@@ -118,7 +87,7 @@ TEST(Controls, EveryJumpLandsWhereTheSimulatorsRunStandsAtItsTarget) {
             jumps++;
             ASSERT_TRUE(waitForCount(child, "state {", jumps)) << child.output();
             const std::string out = child.output();
-            const std::string state = stateLines(out)[jumps - 1];
+            const std::string state = linesStarting(out, "state {")[jumps - 1];
             const std::string stepLine = "animationStep set to " + std::to_string(move.landsIn) + "\n";
             // The step line comes just before the state line.
             EXPECT_NE(out.find(stepLine + state), std::string::npos) << out;
@@ -148,7 +117,7 @@ TEST(Controls, WhileCapturingJumpsAreRefusedAndNoPictureIsLostOrOutOfOrder) {
     StandInConverter converter("exit 0");
     RunFolder run;
     ChildProgram child;
-    startProgram(child, *server, run.path, {"8", "0", "1"});
+    ASSERT_TRUE(startProgram(child, *server, run.path, {"8", "0", "1"})) << child.output();
     // Once the capture has begun, so that the snapshot falls among the frames' pictures.
     ASSERT_TRUE(child.waitForOutput("pic_00003.bmp opened.\n", 60)) << child.output();
     ASSERT_TRUE(sendKeys(*server, {"n", "b", "Home", "F2", "n"}, {"--delay", "50"}));
@@ -186,7 +155,7 @@ TEST(Controls, PlusHoweverTypedAndTheMouseMoveTheCameraAsTheKeysDo) {
     REQUIRE_SERVER(server, display, sharedXvfb);
     RunFolder run;
     ChildProgram child;
-    startProgram(child, *server, run.path, {"13", "0", "0"});
+    ASSERT_TRUE(startProgram(child, *server, run.path, {"13", "0", "0"})) << child.output();
     const int width = DisplayWidth(display, DefaultScreen(display));
     // Typed on the server's layout, where plus is Shift+equal: each moves 0.05 nearer; the keypad's
     // minus moves back.
@@ -226,25 +195,6 @@ TEST(Controls, PlusHoweverTypedAndTheMouseMoveTheCameraAsTheKeysDo) {
     XCloseDisplay(display);
 }
 
-// The pixels of rows first..last of the screen in the light yellow of a caption's title line.
-long titlePixels(Display* display, int first, int last) {
-    const int width = DisplayWidth(display, DefaultScreen(display));
-    XImage* image = XGetImage(display, DefaultRootWindow(display), 0, first, unsigned(width),
-                              unsigned(last - first), AllPlanes, ZPixmap);
-    long found = 0;
-    for (int y = 0; image != nullptr && y < last - first; y++) {
-        for (int x = 0; x < width; x++) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            const int r = int(pixel >> 16 & 255), g = int(pixel >> 8 & 255), b = int(pixel & 255);
-            found += r > 235 && g > 200 && g < 245 && b > 90 && b < 150 ? 1 : 0;
-        }
-    }
-    if (image != nullptr) {
-        XDestroyImage(image);
-    }
-    return found;
-}
-
 TEST(Controls, TheCaptionsBoxSaysWhereTheRunStandsAndSitsClearOfTheSubject) {
     REQUIRE_SERVER(server, display, sharedXvfb);
     struct Case {
@@ -255,7 +205,7 @@ TEST(Controls, TheCaptionsBoxSaysWhereTheRunStandsAndSitsClearOfTheSubject) {
         SCOPED_TRACE(c.sequence);
         RunFolder run;
         ChildProgram child;
-        startProgram(child, *server, run.path, {c.sequence, "0", "0"});
+        ASSERT_TRUE(startProgram(child, *server, run.path, {c.sequence, "0", "0"})) << child.output();
         // Paused and back to the set-up, wherever the program had got to before the keys came,
         // then on to the second step.
         ASSERT_TRUE(sendKeys(*server, {"space", "Home", "n", "c"}, {"--delay", "50"}));
@@ -265,8 +215,8 @@ TEST(Controls, TheCaptionsBoxSaysWhereTheRunStandsAndSitsClearOfTheSubject) {
         EXPECT_TRUE(saveScreen(display,
                                std::string(QUARNEL_BINARY_DIR) + "/controls-overlay-" + c.sequence + ".png"));
         const int height = DisplayHeight(display, DefaultScreen(display));
-        EXPECT_GT(titlePixels(display, c.top ? 0 : height * 2 / 3, c.top ? height / 3 : height), 200);
-        EXPECT_EQ(titlePixels(display, c.top ? height / 3 : 0, c.top ? height : height * 2 / 3), 0);
+        EXPECT_GT(captionTitlePixels(display, c.top ? 0 : height * 2 / 3, c.top ? height / 3 : height), 200);
+        EXPECT_EQ(captionTitlePixels(display, c.top ? height / 3 : 0, c.top ? height : height * 2 / 3), 0);
         sendKeys(*server, {"Escape"});
         ASSERT_TRUE(child.wait(20)) << child.output();
         EXPECT_NE(child.output().find("Paused\n"), std::string::npos);

@@ -15,7 +15,7 @@
 #include <fstream>    // Required for: the Xorg configuration and the PPM picture
 #include <poll.h>     // Required for: poll
 #include <sys/wait.h> // Required for: waitpid
-#include <unistd.h>   // Required for: fork, exec
+#include <unistd.h>   // Required for: fork, exec, usleep
 
 namespace {
 
@@ -204,6 +204,60 @@ XServer* sharedXorg() {
     return s.xorg.pid > 0 ? &s.xorg : nullptr;
 }
 
+bool startProgram(ChildProgram& child, const XServer& server, const std::string& folder,
+                  const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {QUARNEL_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    if (!child.start(argv, server.name(), folder) || !child.waitForOutput("Fonts OK.\n", 20)) {
+        return false;
+    }
+    usleep(500000);
+    return true;
+}
+
+bool sendKeys(const XServer& server, const std::vector<std::string>& keys,
+              const std::vector<std::string>& options) {
+    std::vector<std::string> argv = {"xdotool", "key"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    int status = -1;
+    runProgram(argv, server.name(), "", status);
+    return status == 0;
+}
+
+bool endWithEscape(ChildProgram& child, const XServer& server, double seconds) {
+    sendKeys(server, {"Escape"});
+    return child.wait(seconds) && child.exitStatus() == 0;
+}
+
+size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+        n++;
+    }
+    return n;
+}
+
+bool waitForCount(ChildProgram& child, const std::string& text, size_t times, double seconds) {
+    for (Clock::time_point start = Clock::now(); secondsSince(start) < seconds;) {
+        if (count(child.output(), text) >= times) {
+            return true;
+        }
+        child.waitForOutput("a line the program never prints", 0.05);
+    }
+    return count(child.output(), text) >= times;
+}
+
+std::vector<std::string> linesStarting(const std::string& out, const std::string& start) {
+    std::vector<std::string> result;
+    for (const std::string& line : lines(out)) {
+        if (line.rfind(start, 0) == 0) {
+            result.push_back(line);
+        }
+    }
+    return result;
+}
+
 Display* openDisplay(const XServer& server) {
     XSetErrorHandler(quietErrors);
     return XOpenDisplay(server.name().c_str());
@@ -306,6 +360,24 @@ Rgb pixelAt(Display* display, int x, int y) {
             channel(pixel, image->blue_mask)};
     XDestroyImage(image);
     return rgb;
+}
+
+long captionTitlePixels(Display* display, int first, int last) {
+    const int width = DisplayWidth(display, DefaultScreen(display));
+    XImage* image = XGetImage(display, DefaultRootWindow(display), 0, first, unsigned(width),
+                              unsigned(last - first), AllPlanes, ZPixmap);
+    long found = 0;
+    for (int y = 0; image != nullptr && y < last - first; y++) {
+        for (int x = 0; x < width; x++) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            const int r = int(pixel >> 16 & 255), g = int(pixel >> 8 & 255), b = int(pixel & 255);
+            found += r > 235 && g > 200 && g < 245 && b > 90 && b < 150 ? 1 : 0;
+        }
+    }
+    if (image != nullptr) {
+        XDestroyImage(image);
+    }
+    return found;
 }
 
 bool saveScreen(Display* display, const std::string& pngPath) {

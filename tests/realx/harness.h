@@ -1,6 +1,6 @@
 // Real-X test harness: headless X servers of the test's own (Xvfb, and Xorg with the dummy video
-// driver), the program run as a child with its output captured, and a small Xlib client that
-// looks at the screen the way a user would.
+// driver), the program run on them as a child with its output captured and keys sent to it, and
+// a small Xlib client that looks at the screen the way a user would.
 #pragma once
 
 #include <X11/Xlib.h> // Required for: Display, Window
@@ -8,6 +8,7 @@
 #include "tests/support/child_program.h"
 
 #include <string> // Required for: names
+#include <vector> // Required for: arguments, keys and lines
 
 struct XServer {
     int number = -1;      // display number, -1 while not running
@@ -46,6 +47,24 @@ XServer* sharedXorg();
     Display* display = openDisplay(*server);                                                                 \
     ASSERT_NE(display, nullptr);
 
+// --- The program under test, run on a server ---
+// Starts the program (its arguments given) on `server` in `folder`, and waits until it has made
+// its glyphs and then half a second more, so that it draws frames and takes keys. False when it
+// cannot be started or has not made its glyphs within 20 seconds.
+bool startProgram(ChildProgram& child, const XServer& server, const std::string& folder,
+                  const std::vector<std::string>& arguments);
+// Sends keys (X key symbol names) through xdotool to whoever has the keyboard.
+bool sendKeys(const XServer& server, const std::vector<std::string>& keys,
+              const std::vector<std::string>& options = {});
+// Sends Escape and waits for the end; true when the program ended with status 0.
+bool endWithEscape(ChildProgram& child, const XServer& server, double seconds = 20);
+// How many times `part` stands in `text`.
+size_t count(const std::string& text, const std::string& part);
+// Waits until the output holds `times` copies of `text`; false after `seconds`.
+bool waitForCount(ChildProgram& child, const std::string& text, size_t times, double seconds = 60);
+// The lines of an output that begin with `start`, in order.
+std::vector<std::string> linesStarting(const std::string& out, const std::string& start);
+
 // --- The test's own X client ---
 Display* openDisplay(const XServer& server);
 // The top-level window whose name is `title`, or, for override-redirect windows (which carry no
@@ -62,5 +81,8 @@ struct Rgb {
     int r, g, b;
 };
 Rgb pixelAt(Display* display, int x, int y);
+// The pixels of screen rows first..last (last not included) in the light yellow of a caption's
+// title line, which no scene has.
+long captionTitlePixels(Display* display, int first, int last);
 // Saves the root window as a PNG (through ImageMagick's convert) for a person to look at.
 bool saveScreen(Display* display, const std::string& pngPath);

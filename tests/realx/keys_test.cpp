@@ -45,37 +45,10 @@ bool setupTurnsOrthoOn(int sequence) {
     return ortho;
 }
 
-// The camera lines of the output, in order.
-std::vector<std::string> cameraLines(const std::string& out) {
-    std::vector<std::string> result;
-    for (const std::string& line : lines(out)) {
-        if (line.rfind("translateX=", 0) == 0) {
-            result.push_back(line);
-        }
-    }
-    return result;
-}
-
-// Starts the program and waits until it draws frames.
-void startProgram(ChildProgram& child, const XServer& server, const std::string& folder,
-                  const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {program};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    ASSERT_TRUE(child.start(argv, server.name(), folder));
-    ASSERT_TRUE(child.waitForOutput("Fonts OK.\n", 20)) << child.output();
-    usleep(500000);
-}
-
 // True while the program runs; reaps it once it has ended.
 bool stillRunning(ChildProgram& child) {
     child.waitForOutput("a line the program never prints", 0.1);
     return child.exitStatus() == -1 && child.termSignal() == 0;
-}
-
-void endWithEscape(ChildProgram& child, const XServer& server) {
-    sendKeys(server, {"Escape"});
-    ASSERT_TRUE(child.wait(20)) << child.output();
-    EXPECT_EQ(child.exitStatus(), 0) << child.output();
 }
 
 TEST(Keys, CameraKeysPrintTheNewCameraInTheNormalView) {
@@ -83,16 +56,13 @@ TEST(Keys, CameraKeysPrintTheNewCameraInTheNormalView) {
     UnshiftedPlus plus(*server);
     RunFolder run;
     ChildProgram child;
-    startProgram(child, *server, run.path, {"13", "0", "0"});
+    ASSERT_TRUE(startProgram(child, *server, run.path, {"13", "0", "0"})) << child.output();
     ASSERT_TRUE(sendKeys(*server,
                          {"plus", "u", "l", "Left", "Up", "Prior", "minus", "d", "r", "Right", "Down", "Next",
                           "minus", "KP_Add", "KP_Subtract"},
                          {"--delay", "20"}));
-    for (Clock::time_point start = Clock::now();
-         count(child.output(), "translateZ=-0.050000") < 2 && secondsSince(start) < 10;) {
-        usleep(20000);
-    }
-    endWithEscape(child, *server);
+    waitForCount(child, "translateZ=-0.050000", 2, 10);
+    ASSERT_TRUE(endWithEscape(child, *server)) << child.output();
     const std::vector<std::string> expected = {
         "translateX=0.000000, translateY=0.000000, translateZ=0.050000, rotX=0.000000, rotY=0.000000, "
         "rotZ=0.000000",
@@ -126,7 +96,7 @@ TEST(Keys, CameraKeysPrintTheNewCameraInTheNormalView) {
         "translateX=0.000000, translateY=0.000000, translateZ=-0.050000, rotX=0.000000, rotY=0.000000, "
         "rotZ=0.000000",
     };
-    EXPECT_EQ(cameraLines(child.output()), expected);
+    EXPECT_EQ(linesStarting(child.output(), "translateX="), expected);
     XCloseDisplay(display);
 }
 
@@ -138,13 +108,13 @@ TEST(Keys, CameraKeysGoTheOtherWayInTheOrthographicView) {
     UnshiftedPlus plus(*server);
     RunFolder run;
     ChildProgram child;
-    startProgram(child, *server, run.path, {"12", "0", "0"});
+    ASSERT_TRUE(startProgram(child, *server, run.path, {"12", "0", "0"})) << child.output();
     // Paused first, so that the sequence cannot end before the keys are through; its script turns
     // the camera about x on every frame all the same, so rotX is not compared.
     ASSERT_TRUE(sendKeys(*server, {"space", "plus", "minus", "Left", "Right", "Prior", "Next", "u", "l"},
                          {"--delay", "20"}));
     ASSERT_TRUE(child.waitForOutput("translateX=-0.010000", 10)) << child.output();
-    endWithEscape(child, *server);
+    ASSERT_TRUE(endWithEscape(child, *server)) << child.output();
     // translateX, translateY, translateZ, rotY, rotZ after each key, from the pose (0, 0, 95),
     // (0, 90, 0) of the set-up.
     const std::vector<std::string> expected = {
@@ -154,7 +124,7 @@ TEST(Keys, CameraKeysGoTheOtherWayInTheOrthographicView) {
         "0.000000 0.010000 95.000000 90.000000 0.000000",  "-0.010000 0.010000 95.000000 90.000000 0.000000",
     };
     std::vector<std::string> got;
-    for (const std::string& line : cameraLines(child.output())) {
+    for (const std::string& line : linesStarting(child.output(), "translateX=")) {
         char x[32], y[32], z[32], rotY[32], rotZ[32];
         double rotX;
         if (sscanf(line.c_str(),
@@ -175,7 +145,7 @@ TEST(Keys, SpaceStopsTheStepClockSoTheSequenceEndsOnlyOnceResumed) {
     REQUIRE_SERVER(server, display, sharedXvfb);
     RunFolder run;
     ChildProgram child;
-    startProgram(child, *server, run.path, {"12", "0", "0"});
+    ASSERT_TRUE(startProgram(child, *server, run.path, {"12", "0", "0"})) << child.output();
     ASSERT_TRUE(sendKeys(*server, {"space"}));
     // With capture off the picture number counts the frames past the first ten, so snapshots
     // tell how far the run has got: on until more frames have been drawn than the sequence lasts.
@@ -204,7 +174,7 @@ TEST(Keys, F1SwitchesToA1280x720WindowAndBackToFullScreenWithTheSceneIntact) {
     REQUIRE_SERVER(server, display, sharedXorg);
     RunFolder run;
     ChildProgram child;
-    startProgram(child, *server, run.path, {"13", "0", "0"});
+    ASSERT_TRUE(startProgram(child, *server, run.path, {"13", "0", "0"})) << child.output();
     Window window = findProgramWindow(display, 10);
     ASSERT_NE(window, 0u);
     int width = 0, height = 0;
@@ -214,16 +184,13 @@ TEST(Keys, F1SwitchesToA1280x720WindowAndBackToFullScreenWithTheSceneIntact) {
     ASSERT_TRUE(sendKeys(*server, {"u", "F1"}));
 
     // A window of 1280x720 on the desktop mode, with a name and no grab.
-    Clock::time_point start = Clock::now();
-    while (count(child.output(), "Fonts OK.\n") < 2 && secondsSince(start) < 20) {
-        usleep(50000);
-    }
+    waitForCount(child, "Fonts OK.\n", 2, 20);
     ASSERT_EQ(count(child.output(), "Fonts OK.\n"), 2u) << child.output();
     // The new window is mapped and sized a moment after its context says so; on a loaded machine
     // that moment can pass half a second, so its size is waited for (the old window may still be
     // the one found first).
     XWindowAttributes attributes;
-    start = Clock::now();
+    Clock::time_point start = Clock::now();
     do {
         usleep(100000);
         window = findProgramWindow(display, 10);
@@ -244,10 +211,7 @@ TEST(Keys, F1SwitchesToA1280x720WindowAndBackToFullScreenWithTheSceneIntact) {
     XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
     XSync(display, False);
     ASSERT_TRUE(sendKeys(*server, {"u", "F1"}));
-    start = Clock::now();
-    while (count(child.output(), "Fonts OK.\n") < 3 && secondsSince(start) < 20) {
-        usleep(50000);
-    }
+    waitForCount(child, "Fonts OK.\n", 3, 20);
     ASSERT_EQ(count(child.output(), "Fonts OK.\n"), 3u) << child.output();
     usleep(500000);
 
@@ -262,11 +226,11 @@ TEST(Keys, F1SwitchesToA1280x720WindowAndBackToFullScreenWithTheSceneIntact) {
     const Rgb secondFullScreenCentre = pixelAt(display, 640, 360);
     ASSERT_TRUE(sendKeys(*server, {"u"}));
     ASSERT_TRUE(child.waitForOutput("translateY=0.030000", 10)) << child.output();
-    endWithEscape(child, *server);
+    ASSERT_TRUE(endWithEscape(child, *server)) << child.output();
 
     // The camera went on from where it was, through both switches.
     EXPECT_EQ(
-        cameraLines(child.output()),
+        linesStarting(child.output(), "translateX="),
         (std::vector<std::string>{
             "translateX=0.000000, translateY=0.010000, translateZ=0.000000, rotX=0.000000, rotY=0.000000, "
             "rotZ=0.000000",
@@ -294,10 +258,10 @@ TEST(Keys, F2WritesOneSnapshotIntoTheSequencesFolder) {
     RunFolder run;
     const std::vector<std::string> rootBefore = filesIn("/");
     ChildProgram child;
-    startProgram(child, *server, run.path, {"13", "0", "0"});
+    ASSERT_TRUE(startProgram(child, *server, run.path, {"13", "0", "0"})) << child.output();
     ASSERT_TRUE(sendKeys(*server, {"F2"}));
     ASSERT_TRUE(child.waitForOutput("...done.\n", 20)) << child.output();
-    endWithEscape(child, *server);
+    ASSERT_TRUE(endWithEscape(child, *server)) << child.output();
 
     std::vector<int> pictures = openedPictures(child.output());
     ASSERT_EQ(pictures.size(), 1u) << child.output();
@@ -315,7 +279,7 @@ TEST(Keys, EscapeEndsTheRunAfterExactlyOneMoreFrame) {
     // A converter that takes a second: keys pressed while it runs wait together for the next pass.
     StandInConverter converter("/bin/sleep 1\n" + realConverter());
     ChildProgram child;
-    startProgram(child, *server, run.path, {"13", "0", "-1"});
+    ASSERT_TRUE(startProgram(child, *server, run.path, {"13", "0", "-1"})) << child.output();
     ASSERT_TRUE(child.waitForOutput("executing convert ./picsequence_13/pic_00001.bmp", 20))
         << child.output();
     ASSERT_TRUE(sendKeys(*server, {"u", "Escape"}, {"--delay", "0"}));

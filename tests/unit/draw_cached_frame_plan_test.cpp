@@ -8,6 +8,7 @@
 #include "frame/frame.h"
 #include "scene/scene.h"
 #include "tests/support/sequence_run.h"
+#include "tests/support/window_projection.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,6 @@
 #include <vector>  // Required for: the runs drawn
 
 namespace {
-
-// The window's projection at 1920x1080, as the GL holds it (see docs/drawing.md).
-GlMatrix windowProjection() {
-    GlMatrix p{};
-    p.m[0] = 1.35799515f;
-    p.m[5] = 2.41421366f;
-    p.m[10] = -1.002002f;
-    p.m[11] = -1;
-    p.m[14] = -0.2002002f;
-    return p;
-}
 
 // An executor that draws nothing and notes what it is handed.
 struct RecordingExecutor final : PlanExecutor {

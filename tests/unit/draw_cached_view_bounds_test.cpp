@@ -6,6 +6,7 @@
 
 #include "draw/cached/clip_view.h"
 #include "draw/cached/glu_shapes.h"
+#include "tests/support/window_projection.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +15,8 @@
 
 namespace {
 
-// The window's projection at 1920x1080, as the GL holds it (see docs/drawing.md).
-GlMatrix perspective() {
-    GlMatrix p{};
-    p.m[0] = 1.35799515f;
-    p.m[5] = 2.41421366f;
-    p.m[10] = -1.002002f;
-    p.m[11] = -1;
-    p.m[14] = -0.2002002f;
-    return p;
-}
-
-// glOrtho(-4, 4, -4, 4, 5, 100) multiplied onto it, as the orthographic sequences have it.
+// glOrtho(-4, 4, -4, 4, 5, 100) multiplied onto the window's projection, as the orthographic
+// sequences have it.
 GlMatrix orthographic() {
     GlMatrix o{};
     o.m[0] = 0.25f;
@@ -33,12 +24,12 @@ GlMatrix orthographic() {
     o.m[10] = float(-2.0 / 95.0);
     o.m[14] = float(-105.0 / 95.0);
     o.m[15] = 1;
-    return glProduct(perspective(), o);
+    return glProduct(windowProjection(), o);
 }
 
 // Left and right swapped.
 GlMatrix mirrored() {
-    GlMatrix p = perspective();
+    GlMatrix p = windowProjection();
     p.m[0] = -p.m[0];
     return p;
 }
@@ -110,7 +101,7 @@ TEST(ViewBounds, NeverLeavesOutAShapeWhoseVerticesAreSeenAndLeavesOutWhatLiesWel
         GlMatrix matrix;
     };
     const Projection projections[] = {
-        {"perspective", perspective()}, {"orthographic", orthographic()}, {"mirrored", mirrored()}};
+        {"perspective", windowProjection()}, {"orthographic", orthographic()}, {"mirrored", mirrored()}};
     GlMatrix turned = glIdentityMatrix();
     glTranslateMatrix(turned, 0.3f, -0.2f, -1);
     glRotateMatrix(turned, 25, 0.3f, 1, 0.2f);
@@ -193,12 +184,14 @@ TEST(ViewBounds, NeverLeavesOutAShapeWhoseVerticesAreSeenAndLeavesOutWhatLiesWel
 TEST(ViewBounds, InDoubtTheShapeIsKept) {
     const float nan = std::nanf("");
     EXPECT_FALSE(
-        beyondTheView(ShapeKey::ofSphere({nan, 0, -10, 0.5, 8, 8}, glIdentityMatrix()), perspective()));
+        beyondTheView(ShapeKey::ofSphere({nan, 0, -10, 0.5, 8, 8}, glIdentityMatrix()), windowProjection()));
     EXPECT_FALSE(
-        beyondTheView(ShapeKey::ofSphere({0, 0, -10, 1e300, 8, 8}, glIdentityMatrix()), perspective()));
-    EXPECT_FALSE(beyondTheView(ShapeKey::ofSphere({0, 0, -10, 0, 8, 8}, glIdentityMatrix()), perspective()));
+        beyondTheView(ShapeKey::ofSphere({0, 0, -10, 1e300, 8, 8}, glIdentityMatrix()), windowProjection()));
+    EXPECT_FALSE(
+        beyondTheView(ShapeKey::ofSphere({0, 0, -10, 0, 8, 8}, glIdentityMatrix()), windowProjection()));
     // Behind the camera, the sphere is beyond the near side.
-    EXPECT_TRUE(beyondTheView(ShapeKey::ofSphere({0, 0, 10, 0.5, 8, 8}, glIdentityMatrix()), perspective()));
+    EXPECT_TRUE(
+        beyondTheView(ShapeKey::ofSphere({0, 0, 10, 0.5, 8, 8}, glIdentityMatrix()), windowProjection()));
 }
 
 } // namespace

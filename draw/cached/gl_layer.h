@@ -1,6 +1,6 @@
 // The kept layer's GL memory: a framebuffer object of the viewport's size with a colour and a
-// depth buffer, the depth of the framebuffer frames are drawn in, so that colour and depth copy
-// between the two exactly.
+// depth buffer, held upside down against the framebuffer frames are drawn in, so that llvmpipe
+// copies colour and depth between the two as memory.
 #pragma once
 
 class GlLayerBuffers {
@@ -20,10 +20,11 @@ class GlLayerBuffers {
 
   private:
     unsigned keptName = 0;
-    unsigned renderbuffers[2] = {0, 0}; // colour and depth
+    unsigned colorTexture = 0;
+    unsigned depthRenderbuffer = 0;
     int width = 0, height = 0;
 };
 
-// Copies colour and depth from (0, 0) to (width, height) of one framebuffer into another. Leaves
-// `to` bound for drawing, `from` for reading.
+// Copies colour and depth from rows 0 to `height` of one framebuffer into the same rows of another,
+// turned upside down (the kept copy is held so). Leaves `to` bound for drawing, `from` for reading.
 void blitLayer(unsigned from, unsigned to, int width, int height);

@@ -15,8 +15,11 @@ void setGlFrameEnd(void (*frameEnd)());
 // Light positions go through the model-view matrix in force, the identity on a new context.
 void setFixedGlState();
 
-// Frame set-up before the camera (DrawBackend::beginFrame).
-void glStartFrame();
+// Frame set-up before the camera (DrawBackend::beginFrame). `clear` false leaves the clear to
+// the caller, who gives it with glClearFrame before anything is drawn, or finds it needs none.
+void glStartFrame(bool clear = true);
+// The clear of a frame's start: colour and depth.
+void glClearFrame();
 // Drawing state after the camera: texturing off, lighting, line width, and the state a shape needs.
 void glSetFrameDrawingState();
 // The state a shape is drawn in, and the one the immediate sphere leaves behind it: both faces

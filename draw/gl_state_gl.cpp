@@ -49,14 +49,20 @@ void setFixedGlState() {
     glEnable(GL_LIGHTING);
 }
 
-void glStartFrame() {
+void glStartFrame(bool clear) {
     glColor4f(1, 1, 1, 1);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (clear) {
+        glClearFrame();
+    }
     // Given while the model-view matrix is still the identity (the previous frame ended by
     // loading it), so light 1 keeps its place relative to the viewer.
     glLightfv(GL_LIGHT1, GL_POSITION, lightPosition1);
     glLoadIdentity();
+}
+
+void glClearFrame() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void glSetFrameDrawingState() {

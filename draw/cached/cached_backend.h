@@ -19,6 +19,7 @@ struct CachedDrawStatistics {
     size_t cachedEntries; // shapes kept in GL memory
     bool fellBack;        // the cache failed on this context: the immediate path draws instead
     int layerStart;       // how the last frame started: 0 drawn whole, 1 from the kept layer, 2 making it
+    bool cleared;         // the last frame was cleared (one put back whole from the layer needs no clear)
     bool layerFailed;     // the kept layer could not be made on this context: frames are drawn whole
 };
 CachedDrawStatistics cachedDrawStatistics();

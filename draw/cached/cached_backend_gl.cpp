@@ -49,7 +49,10 @@ class CachedGlBackend final : public DrawBackend, private PlanExecutor {
     void beginFrame() override {
         plan.beginFrame();
         forward();
-        glStartFrame();
+        // The clear waits for the first thing drawn: a frame put back whole from the kept layer
+        // needs none.
+        glStartFrame(false);
+        clearPending = true;
         sphereStateInForce = false;
         // Whoever drew on the context since may have changed light 1: it is given again.
         colorApplied = false;
@@ -64,6 +67,7 @@ class CachedGlBackend final : public DrawBackend, private PlanExecutor {
 
     void endFrame() override {
         plan.finishDrawing();
+        clearIfPending();
         releaseArrays();
         const PlanCounts shapes = plan.counts();
         const LayerStart start = plan.lastLayerStart();
@@ -76,6 +80,8 @@ class CachedGlBackend final : public DrawBackend, private PlanExecutor {
         lastFrame.fellBack = plan.failed();
         lastFrame.layerFailed = plan.layerFailed();
         lastFrame.layerStart = int(start);
+        lastFrame.cleared = frameCleared;
+        frameCleared = false;
         counts = CachedDrawStatistics{};
         glEndFrame();
         sphereStateInForce = false;
@@ -158,6 +164,8 @@ class CachedGlBackend final : public DrawBackend, private PlanExecutor {
         plan.finishFrame();
         forward();
         glSetView(width, height, ortho);
+        viewWidth = int(width);
+        viewHeight = int(height);
         plan.projectionChanged();
     }
 
@@ -165,6 +173,7 @@ class CachedGlBackend final : public DrawBackend, private PlanExecutor {
     bool readPixels(int& width, int& height, std::vector<unsigned char>& rgb) override {
         plan.finishFrame();
         forward();
+        clearIfPending();
         return glReadViewport(width, height, rgb);
     }
 
@@ -172,6 +181,7 @@ class CachedGlBackend final : public DrawBackend, private PlanExecutor {
     void overlay(int x, int y, int width, int height, const unsigned char* rgba) override {
         plan.finishFrame();
         forward();
+        clearIfPending();
         glDrawOverlay(x, y, width, height, rgba);
     }
 
@@ -184,6 +194,7 @@ class CachedGlBackend final : public DrawBackend, private PlanExecutor {
         sphereStateInForce = false;
         lightsInGl = plan.lights();
         layer.forget();
+        clearPending = false;
     }
 
     void contextClosing() {
@@ -226,6 +237,7 @@ class CachedGlBackend final : public DrawBackend, private PlanExecutor {
     // A shape the plan leaves out is drawn as the immediate path draws it, in the light colour
     // asked for, after what the plan had gathered.
     void immediateWay() {
+        clearIfPending();
         if (!plan.usable()) {
             return;
         }
@@ -252,6 +264,17 @@ class CachedGlBackend final : public DrawBackend, private PlanExecutor {
         sphereStateInForce = true;
     }
 
+    // The frame's clear, before the first thing drawn.
+    void clearIfPending() {
+        if (!clearPending) {
+            return;
+        }
+        glClearFrame();
+        clearPending = false;
+        frameCleared = true;
+        counts.cacheCalls++;
+    }
+
     void applyColor(const ColorRGBA& color) {
         if (colorApplied && memcmp(&appliedColor, &color, sizeof appliedColor) == 0) {
             return;
@@ -266,6 +289,7 @@ class CachedGlBackend final : public DrawBackend, private PlanExecutor {
 
     // The runs of a part in their order, each group under its light state.
     void drawPart(const PlanPart& part) override {
+        clearIfPending();
         for (size_t i = 0; i < part.runCount;) {
             size_t end = i;
             while (end < part.runCount && part.runs[end].state == part.runs[i].state) {
@@ -406,7 +430,10 @@ class CachedGlBackend final : public DrawBackend, private PlanExecutor {
     }
     bool copyIntoLayer(const LayerView& under) override { return copyLayer(under, true); }
     bool copyFromLayer(const LayerView& under) override { return copyLayer(under, false); }
-    void clearFrame() override { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+    void clearFrame() override {
+        clearPending = true;
+        clearIfPending();
+    }
 
     // Copies colour and depth between the framebuffer in use and the kept copy, and binds the
     // framebuffer in use again. False when the GL refuses (a depth format the copy cannot take) or
@@ -419,6 +446,14 @@ class CachedGlBackend final : public DrawBackend, private PlanExecutor {
         }
         const int width = under.viewport[0] + under.viewport[2];
         const int height = under.viewport[1] + under.viewport[3];
+        // The copy put back covers the viewport; when that is the whole surface (the size the
+        // view was last given), every pixel the clear would give is written again.
+        const bool coversAll =
+            under.viewport[0] == 0 && under.viewport[1] == 0 && width == viewWidth && height == viewHeight;
+        if (intoLayer || !coversAll) {
+            clearIfPending();
+        }
+        clearPending = false;
         if (intoLayer) {
             blitLayer(GLuint(target), layer.kept(), width, height);
         } else {
@@ -455,7 +490,10 @@ class CachedGlBackend final : public DrawBackend, private PlanExecutor {
     Arrays arrays = Arrays::none;
     std::vector<GLsizei> drawCounts;
     std::vector<const void*> drawOffsets;
-    bool sphereStateInForce = false; // the state a shape needs is in force (glSetShapeState)
+    bool sphereStateInForce = false;   // the state a shape needs is in force (glSetShapeState)
+    bool clearPending = false;         // the frame's clear is still to be given
+    bool frameCleared = false;         // the frame in progress was cleared
+    int viewWidth = 0, viewHeight = 0; // the size the view was last given (resize)
 
     // Light 1's colour and the lights as the GL has them.
     ColorRGBA appliedColor = lightWhite1;

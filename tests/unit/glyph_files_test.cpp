@@ -89,7 +89,8 @@ TEST(GlyphFiles, AllPassTheReaderWithUnpaddedRows) {
     }
 }
 
-// The mean of these four texels multiplies every colour the scene draws: they have to be white.
+// With texturing on, the mean of these four texels would multiply every colour the scene draws;
+// the frame's drawing state turns texturing off, which gives the same pictures only while they are white.
 TEST(GlyphFiles, Glyph255HasWhiteCorners) {
     Glyph glyph = readCommittedGlyphs()[255];
     ASSERT_FALSE(glyph.pixels.empty());

@@ -25,30 +25,12 @@ bool sameColor(const ColorRGBA& a, const ColorRGBA& b) {
     return memcmp(&a, &b, sizeof a) == 0;
 }
 
-// Where a shape lies against the view volume.
-enum class Placed { inside, acrossTheEdge, unseen };
-
 // Appends a shape to `mesh` as triangles when it lies inside the view volume, as the pieces the
 // immediate path sends when it crosses a side, and not at all when it lies beyond one.
-Placed tessellateInView(Mesh& mesh, const ShapeKey& key, const ClipView& view) {
-    const size_t verticesBefore = mesh.vertices.size(), indicesBefore = mesh.indices.size();
-    const size_t piecesBefore = mesh.pieces.size();
-    mesh.outsideAny = 0;
-    mesh.outsideAll = ~0u;
-    mesh.asSent = true;
-    tessellateShape(key, view, mesh);
-    mesh.asSent = false;
-    if (mesh.outsideAny == 0) {
-        cutIntoTriangles(mesh, piecesBefore);
-        return Placed::inside;
-    }
-    if (mesh.outsideAll != 0) {
-        mesh.vertices.resize(verticesBefore);
-        mesh.indices.resize(indicesBefore);
-        mesh.pieces.resize(piecesBefore);
-        return Placed::unseen;
-    }
-    return Placed::acrossTheEdge;
+ShapePlace tessellateInView(Mesh& mesh, const ShapeKey& key, const ClipView& view) {
+    static ShapeModel model;
+    modelOf(key, model);
+    return appendModel(mesh, model, view, MeshForm::byPlace);
 }
 
 } // namespace
@@ -244,14 +226,14 @@ void FramePlan::drawShape(const ShapeKey& key) {
         const size_t verticesBefore = stream.vertices.size();
         const size_t piecesBefore = stream.pieces.size();
         switch (tessellateInView(stream, key, clipView)) {
-        case Placed::unseen:
+        case ShapePlace::unseen:
             policy.noteUnseen(key);
             break;
-        case Placed::inside:
+        case ShapePlace::inside:
             count = uint32_t(stream.indices.size()) - first;
             gathered.push_back({true, MeshMode::triangles, first, count, 0, false});
             break;
-        case Placed::acrossTheEdge:
+        case ShapePlace::acrossTheEdge:
             count = uint32_t(stream.indices.size()) - first;
             for (size_t i = piecesBefore; i < stream.pieces.size(); i++) {
                 const MeshPiece& piece = stream.pieces[i];
@@ -401,8 +383,8 @@ void FramePlan::keepShapesDrawnTwice() {
         const uint32_t firstVertex = uint32_t(staged.vertices.size());
         const uint32_t firstIndex = uint32_t(staged.indices.size());
         const size_t firstPiece = staged.pieces.size();
-        const Placed placed = tessellateInView(staged, shape.key, clipView);
-        if (placed == Placed::unseen) {
+        const ShapePlace placed = tessellateInView(staged, shape.key, clipView);
+        if (placed == ShapePlace::unseen) {
             continue;
         }
         CachedShape entry{uint32_t(out.keptIndices() + firstIndex),
@@ -410,7 +392,7 @@ void FramePlan::keepShapesDrawnTwice() {
                           uint32_t(staged.vertices.size() - firstVertex),
                           policy.frame(),
                           {}};
-        if (placed == Placed::acrossTheEdge) {
+        if (placed == ShapePlace::acrossTheEdge) {
             for (size_t i = firstPiece; i < staged.pieces.size(); i++) {
                 MeshPiece piece = staged.pieces[i];
                 piece.firstIndex -= firstIndex;

@@ -59,10 +59,64 @@ void cutIntoTriangles(Mesh& mesh, size_t firstPiece);
 // The largest number of slices GLU tessellates; more are cut down to this.
 constexpr int gluSliceLimit = 239;
 
+// A shape in its own coordinates, before it is placed: each vertex's normal and position as the
+// immediate path sends them, in their order, under one of the shape's matrices (a part), and the
+// shape's primitives. Placing it under a view is the GL's vertex arithmetic alone; the rest is
+// the same for every frame that draws the call.
+struct ShapeVertex {
+    float normal[3];
+    float position[3];
+};
+
+// Vertices sent under one model-view matrix: the tube and the base disk under the cylinder's turn,
+// the top disk one length along it, the sphere at its centre.
+struct ShapePart {
+    GlMatrix matrix;
+    uint32_t firstVertex, vertexCount;
+};
+
+// A shape's indices, numbered from its first vertex: as sent (pieces from the first of `sent` on)
+// and cut into triangles.
+struct ShapeTopology {
+    std::vector<uint32_t> sent;
+    std::vector<MeshPiece> pieces;
+    std::vector<uint32_t> triangles;
+};
+
+struct ShapeModel {
+    const ShapeVertex* vertices = nullptr; // `vertexCount` of them, in the order sent
+    uint32_t vertexCount = 0;
+    ShapePart parts[2];
+    int partCount = 0;
+    const ShapeTopology* topology = nullptr; // with vertices
+    std::vector<ShapeVertex> own;            // where a cylinder's vertices are made
+};
+
+// The model of drawCylinder's arguments drawn under `modelView` (no vertices where GLU draws
+// nothing: fewer than 2 slices, a negative radius, a tube or a disk of no size), and of
+// drawSphere's. The vertices and topology it points at stay until the next model is made.
+void cylinderModel(ShapeModel& model, const GlMatrix& modelView, float x1, float y1, float z1, float x2,
+                   float y2, float z2, float baseRadius, float topRadius, int slices, int caps);
+void sphereModel(ShapeModel& model, const GlMatrix& modelView, float x, float y, float z, double sphereRadius,
+                 int slices, int stacks);
+
+// Where a shape lies against the view volume: inside it, across one of its sides, or wholly beyond
+// one side (the GL would clip all of it away).
+enum class ShapePlace { inside, acrossTheEdge, unseen };
+
+// How a placed shape's indices are appended: as triangles, as the immediate path sends them, or
+// as its place asks: triangles inside the view volume, as sent across a side (the GL clips each
+// primitive in its own way), nothing beyond one (its vertices are taken back).
+enum class MeshForm { triangles, asSent, byPlace };
+
+// Appends the model placed under `view`: every vertex carried through the GL's vertex arithmetic,
+// its indices as `form` says. The mesh's outsideAny and outsideAll take in its vertices.
+ShapePlace appendModel(Mesh& mesh, const ShapeModel& model, const ClipView& view, MeshForm form);
+
 // Appends the cylinder of drawCylinder's arguments: the tube (one band of `slices` quadrilaterals,
 // outward normals), then with caps = 1 the base disk facing away from the tube and the top disk.
-// Nothing is appended where GLU draws nothing (fewer than 2 slices, a negative radius, a tube or a
-// disk of no size). Returns the number of indices appended.
+// Nothing is appended where GLU draws nothing. Returns the number of indices appended; as sent
+// when the mesh's asSent says so, as triangles otherwise.
 // `modelView`: the GL's model-view matrix where the shape is drawn.
 size_t appendCylinderMesh(Mesh& mesh, const ClipView& view, const GlMatrix& modelView, float x1, float y1,
                           float z1, float x2, float y2, float z2, float baseRadius, float topRadius,

@@ -92,18 +92,24 @@ bool ShapeKey::operator==(const ShapeKey& other) const {
                                        : sameSphere(sphere, other.sphere);
 }
 
-void tessellateShape(const ShapeKey& key, const ClipView& view, Mesh& mesh) {
+void modelOf(const ShapeKey& key, ShapeModel& model) {
     switch (key.kind) {
     case ShapeKind::cylinder: {
         const CylinderCall& c = key.cylinder;
-        appendCylinderMesh(mesh, view, key.modelView, c.x1, c.y1, c.z1, c.x2, c.y2, c.z2, c.baseRadius,
-                           c.topRadius, c.slices, c.caps);
+        cylinderModel(model, key.modelView, c.x1, c.y1, c.z1, c.x2, c.y2, c.z2, c.baseRadius, c.topRadius,
+                      c.slices, c.caps);
         break;
     }
     case ShapeKind::sphere: {
         const SphereCall& s = key.sphere;
-        appendSphereMesh(mesh, view, key.modelView, s.x, s.y, s.z, s.radius, s.slices, s.stacks);
+        sphereModel(model, key.modelView, s.x, s.y, s.z, s.radius, s.slices, s.stacks);
         break;
     }
     }
+}
+
+void tessellateShape(const ShapeKey& key, const ClipView& view, Mesh& mesh) {
+    thread_local ShapeModel model;
+    modelOf(key, model);
+    appendModel(mesh, model, view, mesh.asSent ? MeshForm::asSent : MeshForm::triangles);
 }

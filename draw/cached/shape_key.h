@@ -44,6 +44,9 @@ struct ShapeKeyHash {
     size_t operator()(const ShapeKey& key) const { return key.hash; }
 };
 
+// The shape in its own coordinates (see cylinderModel, sphereModel).
+void modelOf(const ShapeKey& key, ShapeModel& model);
+
 // Appends the shape to `mesh` under `view` (see appendCylinderMesh, appendSphereMesh), with the
 // mesh's asSent as it stands.
 void tessellateShape(const ShapeKey& key, const ClipView& view, Mesh& mesh);

@@ -30,6 +30,32 @@ struct StreamedShape {
     size_t vertices, indices;
 };
 
+// The shapes one frame streamed, in drawing order, found again by key without a table node each:
+// an open-addressed index of their places in the list (a moving frame streams tens of thousands).
+class StreamedList {
+  public:
+    // False when the shape is in the list already.
+    bool add(const ShapeKey& key, size_t vertices, size_t indices);
+    bool contains(const ShapeKey& key) const;
+    const std::vector<StreamedShape>& inOrder() const { return shapes; }
+    void clear();
+
+  private:
+    // The slot holding the key's place, or the empty one where it would go.
+    size_t slotOf(const ShapeKey& key) const;
+    void grow();
+
+    // A slot: the place + 1 in `shapes` (0 for none) and the key's hash, so that another key is
+    // told apart without a look at the list.
+    struct Slot {
+        uint32_t place;
+        uint32_t hash;
+    };
+
+    std::vector<StreamedShape> shapes;
+    std::vector<Slot> slots; // a power of two of them, over twice as many as shapes
+};
+
 // Kept shapes no longer drawn are dropped once they outweigh the drawn ones this many frames
 // running, by more than the slack.
 constexpr long staleFrameLimit = 60;
@@ -68,13 +94,15 @@ class KeepingPolicy {
     long frame() const { return frameNumber; }
 
   private:
+    using KeptEntry = std::pair<const ShapeKey, CachedShape>;
+
     std::unordered_map<ShapeKey, CachedShape, ShapeKeyHash> shapes;
     std::unordered_set<ShapeKey, ShapeKeyHash> unseenShapes;
-    std::unordered_set<ShapeKey, ShapeKeyHash> streamedNow, streamedBefore;
-    std::vector<StreamedShape> streamedNowInOrder; // in drawing order, so that kept shapes lie in it
-    // The shapes of this frame's calls and of the last frame's, in call order (null: not kept). The
-    // table's entries stay where they are until it is cleared, which clears these too.
-    std::vector<std::pair<ShapeKey, CachedShape*>> currentCalls, previousCalls;
+    // In drawing order, so that kept shapes lie in it.
+    StreamedList streamedNow, streamedBefore;
+    // The kept shapes of this frame's calls and of the last frame's, in call order (null: not kept).
+    // The table's entries stay where they are until it is cleared, which clears these too.
+    std::vector<KeptEntry*> currentCalls, previousCalls;
     size_t callCursor = 0;
     size_t drawnCachedIndices = 0; // indices of kept shapes this frame drew
     long staleFrames = 0;

@@ -463,6 +463,7 @@ TEST_F(VideoFiles, AJoinedVideoCarriesASubtitleStreamALanguageTheAskedForFirst) 
     }
     std::ofstream(checkout + "/po/LINGUAS") << shipped;
 
+    // Each container, its parts in a language of its own.
     struct Row {
         const char* name;                   // the joined file's
         const char* language;               // the parts' recorded language
@@ -473,13 +474,20 @@ TEST_F(VideoFiles, AJoinedVideoCarriesASubtitleStreamALanguageTheAskedForFirst) 
         std::string title;                  // its name
     };
     const Row rows[] = {
-        {"joined.mp4",
+        {"arabic.mp4",
          "ar",
          "mov_text",
          {"ara", "eng", "ger", "fre", "spa", "por", "chi"},
          {"ar", "en", "de", "fr", "es", "pt_BR", "zh_CN"},
          {"الخطوة 1: Switched on 1 20", "الخطوة 2: A short cut 21 60"},
          "كوارنل، المقطع 8: A short cut"},
+        {"chinese.webm",
+         "zh_CN",
+         "webvtt",
+         {"chi", "eng", "ger", "fre", "spa", "por", "ara"},
+         {"zh_CN", "en", "de", "fr", "es", "pt_BR", "ar"},
+         {"第 1 步：Switched on 1 20", "第 2 步：A short cut 21 60"},
+         "Quarnel 第 8 段：A short cut"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -13,5 +13,5 @@ std::vector<size_t> graphemeStarts(const std::string& text);
 // The byte offsets, after 0 and up to the text's end included, at which a line of `text` may
 // end, in the line-breaking rules of `language` ("en", "zh_CN"): after a space, between two
 // Chinese characters, never inside what the rules keep together (a word, a number, a closing
-// mark and what it follows).
+// mark and what it follows); in Chinese, on the desktop, only between two words.
 std::vector<size_t> lineBreaks(const std::string& text, const std::string& language);

@@ -2,6 +2,8 @@
 // (UText), so that its offsets are the text's own bytes.
 #include "text/segmentation.h"
 
+#include <algorithm> // Required for: binary_search
+
 #include <unicode/ubrk.h>  // Required for: ubrk_open, ubrk_next
 #include <unicode/utext.h> // Required for: utext_openUTF8
 
@@ -51,6 +53,19 @@ std::vector<size_t> lineBreaks(const std::string& text, const std::string& langu
     std::vector<size_t> breaks = boundaries(UBRK_LINE, text, language.c_str());
     if (!breaks.empty() && breaks.front() == 0) {
         breaks.erase(breaks.begin());
+    }
+    // Chinese is written without spaces, and the line rules allow a break between any two of its
+    // characters, inside a word too ("磁|铁"): there a break is kept only where ICU's word
+    // iterator, which knows the words from its dictionary, ends a word.
+    if (language.rfind("zh", 0) == 0) {
+        const std::vector<size_t> words = boundaries(UBRK_WORD, text, language.c_str());
+        std::vector<size_t> kept;
+        for (size_t at : breaks) {
+            if (at == text.size() || std::binary_search(words.begin(), words.end(), at)) {
+                kept.push_back(at);
+            }
+        }
+        breaks = kept;
     }
     return breaks;
 }

@@ -257,9 +257,16 @@ TEST(Cues, EachLanguageKeepsItsOwnRules) {
     EXPECT_EQ(wrappedLines(accented, 42).size(), 1u);
     EXPECT_EQ(wrappedLines(voweled, 42, "ar").size(), 1u);
     EXPECT_EQ(wrappedLines(accented + "e", 42).size(), 2u);
-    // Chinese breaks between characters where there is no space.
+    // Chinese breaks between characters where there is no space, but not inside a word, which
+    // the line rules alone would allow: not "正|极" (positive pole), "磁|铁" (magnet) or "电|流"
+    // (current); a word longer than the line is still cut.
     EXPECT_EQ(wrappedLines("电池接通后正电荷从正极出发", 5, "zh_CN"),
-              (std::vector<std::string>{"电池接通后", "正电荷从正", "极出发"}));
+              (std::vector<std::string>{"电池接通后", "正电荷从", "正极出发"}));
+    EXPECT_EQ(wrappedLines("线圈两半中的条形磁铁显示它的磁极。", 9, "zh_CN"),
+              (std::vector<std::string>{"线圈两半中的条形", "磁铁显示它的磁极。"}));
+    EXPECT_EQ(wrappedLines("转过半圈后，反向的电流使线圈的磁极互换。", 11, "zh_CN"),
+              (std::vector<std::string>{"转过半圈后，反向的电流", "使线圈的磁极互换。"}));
+    EXPECT_EQ(wrappedLines("电动机", 2, "zh_CN"), (std::vector<std::string>{"电动", "机"}));
 }
 
 // What every list of cues keeps to: in order, apart, within the run, at least a second each.

@@ -2,7 +2,8 @@
 // that follow it (combining, Arabic vowel signs, joiners, variation selectors) is one cluster; a
 // line may end after a space, or between two Chinese characters unless a closing mark follows.
 // The desktop's cues come from ICU (text/segmentation_icu.cpp); these rules give the same cues
-// for the words of the shipped languages.
+// for the words of the shipped languages but Chinese, whose lines the desktop breaks only
+// between the words of ICU's dictionary, which this build does not have.
 #include "text/segmentation.h"
 
 namespace {

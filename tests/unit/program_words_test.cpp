@@ -2,7 +2,6 @@
 // videos' names made from them.
 #include "frame/captions.h"
 #include "frame/playback_status.h"
-#include "render/video_metadata.h"
 #include "text/words.h"
 
 #include <gtest/gtest.h>
@@ -53,8 +52,8 @@ TEST(ProgramWords, AFaultInTheSectionNamesItsLine) {
     }
 }
 
-// The English texts as the programs give them, the chapters' and the videos' names the same
-// bytes as when they were written in the programs themselves.
+// The English texts as the programs give them, the chapters' names the same bytes as when they
+// were written in the programs themselves (the videos' names: the video tests).
 TEST(ProgramWords, TheEnglishFileHasEveryTextWithItsMarks) {
     Words words;
     std::string error;
@@ -62,8 +61,6 @@ TEST(ProgramWords, TheEnglishFileHasEveryTextWithItsMarks) {
     EXPECT_EQ(playbackStatus(words, 3, 39, 98, true), "Step 3 of 39 · 1:38   Paused");
     EXPECT_EQ(chapterTitle(words, 8, 2), "Step 2: " + stepWords(words, 8, 2)->title);
     EXPECT_EQ(chapterTitle(words, 8, 99), "Step 99");
-    EXPECT_EQ(sequenceTitle(8, words), "Quarnel sequence 8: " + words.sequences.at(8).title);
-    EXPECT_EQ(sequenceTitle(13, words), "Quarnel sequence 13: the scene without a sequence.");
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Puts the web edition's page together: the template with its words filled in, the style, the
-module's JavaScript (the wasm inside it) and the page script, all inline in one index.html, and a
-Content-Security-Policy that lets run only these scripts, by their hashes, and nothing from outside.
+"""Puts the web edition's page together: the template with its words filled in (the stage among
+them, which the live lesson page takes too), the style, the module's JavaScript (the wasm inside
+it) and the page script, all inline in one index.html, and a Content-Security-Policy that lets
+run only these scripts, by their hashes, and nothing from outside.
 
 Usage: assemble.py --module QUARNEL.JS --out INDEX.HTML [--language LANG]
 The file is written under a temporary name beside its final one and renamed when whole.
@@ -100,36 +101,58 @@ def sequence_options(page_words, sequence_words):
     return "".join(options)
 
 
+def fill(template, values, words, language="en"):
+    """A template with each {{name}} replaced: by `values[name]` as it is, or by the text of
+    "section.key" in `words`, HTML-escaped. One pass: what is put in is not looked through again."""
+
+    def one(match):
+        name = match.group(1)
+        if name in values:
+            return values[name]
+        section, _, key = name.partition(".")
+        if key and key in words.get(section, {}):
+            return html.escape(words[section][key])
+        raise PageError("the template asks for %s, which %s.txt does not have" % (name, language))
+
+    return PLACEHOLDER.sub(one, template)
+
+
+def stage(words, language="en"):
+    """The stage's markup (stage.html without its opening comment) in `words`: the canvas, the
+    live region, the step bar and the buttons, which page.js finds by their ids."""
+    text = re.sub(r"\A<!--.*?-->\n", "", read_text(os.path.join(HERE, "stage.html")), flags=re.S)
+    return fill(text, {}, words, language)
+
+
+def stage_style():
+    """The stage's style: dark, the same on every page that holds the stage."""
+    return read_text(os.path.join(HERE, "stage.css"))
+
+
 def page(module, language="en"):
     """The whole page as text."""
     page_words = read_words(os.path.join(PAGE_WORDS, language + ".txt"))
     sequence_words = read_words(os.path.join(SEQUENCE_WORDS, language + ".txt"))
-    style = read_text(os.path.join(HERE, "page.css"))
+    style = read_text(os.path.join(HERE, "page.css")) + stage_style()
     script = inline_script(read_text(os.path.join(HERE, "page.js")), "page.js")
     module = inline_script(module, "the module")
-    # A data block, never run; "<" escaped so that no text of it can close the element.
-    words_json = json.dumps(page_words, ensure_ascii=False, sort_keys=True).replace("<", "\\u003c")
     values = {
         "language": language,
         "policy": policy([module, script], style),
         "style": style,
         "module": module,
         "script": script,
-        "words-json": words_json,
+        "words-json": words_json(page_words),
         "sequence-options": sequence_options(page_words, sequence_words),
+        "stage": stage(page_words, language),
     }
+    return fill(read_text(os.path.join(HERE, "index.html")), values, page_words, language)
 
-    def fill(match):
-        name = match.group(1)
-        if name in values:
-            return values[name]
-        section, _, key = name.partition(".")
-        if key and key in page_words.get(section, {}):
-            return html.escape(page_words[section][key])
-        raise PageError("the template asks for %s, which %s.txt does not have" % (name, language))
 
-    # One pass: what is put in is not looked through again.
-    return PLACEHOLDER.sub(fill, read_text(os.path.join(HERE, "index.html")))
+def words_json(page_words):
+    """The words as page.js reads them: a data block, never run; "<" escaped so that no text of it
+    can close the element."""
+    return json.dumps(page_words, ensure_ascii=False, sort_keys=True).replace("<", "\\u003c")
 
 
 def write_whole(path, text):

@@ -1,6 +1,9 @@
 // The web edition's page: the frame clock, the keys, pointer and touch, the buttons, the step
 // bar, the captions and transcript, and the address. The scene itself is the module's; this
-// script only asks it for frames and tells it what the user did.
+// script only asks it for frames and tells it what the user did. It drives the stage of any page
+// that holds one (stage.html): the chooser, the transcript and the sequence's title are the web
+// edition's own and may be missing, and each step shown is told to the page as a "quarnel-step"
+// event, so that a page with lists of its own (the live lesson) marks them.
 (function () {
   'use strict';
 
@@ -57,7 +60,8 @@
 
   // -- what the page knows of the scene ---------------------------------------------------------
 
-  const language = document.documentElement.lang || 'en';
+  // The page's language as the module names it: a catalogue's name (pt-BR is pt_BR).
+  const language = (document.documentElement.lang || 'en').replace('-', '_');
   const framesPerSecond = 30; // the videos' pace, and the page's unless #fps= says otherwise
   const ratioCap = 2; // device pixels a CSS pixel at most: a 4K phone draws as a 2x one
 
@@ -78,12 +82,17 @@
     return value >= low && value <= high ? value : otherwise;
   }
 
+  // The sequence shown when the address names none: the page's first (the stage's data-sequence).
+  const firstSequence = wholeNumber(screen.dataset.sequence || null, 1, 12, 1);
+
   function readAddress() {
     const fields = new URLSearchParams(location.hash.slice(1));
     const sequence = wholeNumber(fields.get('seq'), 1, 12, 0);
     return {
       // A step of a sequence that is not there means nothing: the first sequence from its start.
-      sequence: sequence || 1,
+      sequence: sequence || firstSequence,
+      // Whether the address is the scene's at all (and not a place on the page).
+      named: ['seq', 'step', 'fps'].some((name) => fields.has(name)),
       step: sequence ? wholeNumber(fields.get('step'), 1, 1000, 1) : 1,
       fps: wholeNumber(fields.get('fps'), 1, 1000, framesPerSecond),
     };
@@ -207,16 +216,25 @@
     return step.title || say('page.step', { step: step.step });
   }
 
+  // The text of an element the page may not have.
+  function showText(id, text) {
+    if (element(id)) element(id).textContent = text;
+  }
+
   function showTimeline() {
-    element('sequence-title').textContent = timeline.title
-      ? say('page.sequence-option', { sequence: timeline.sequence, title: timeline.title })
-      : say('page.sequence') + ' ' + timeline.sequence;
-    element('about').textContent = timeline.about || '';
+    showText(
+      'sequence-title',
+      timeline.title
+        ? say('page.sequence-option', { sequence: timeline.sequence, title: timeline.title })
+        : say('page.sequence') + ' ' + timeline.sequence
+    );
+    showText('about', timeline.about || '');
     canvas.setAttribute('aria-label', say('page.scene', { sequence: timeline.sequence, title: timeline.title || '' }));
-    chooser.value = String(timeline.sequence);
+    if (chooser) chooser.value = String(timeline.sequence);
 
     const bar = element('step-bar');
-    const transcript = element('transcript');
+    // Without a transcript of its own on the page, one built aside and never shown.
+    const transcript = element('transcript') || document.createElement('ol');
     bar.replaceChildren();
     transcript.replaceChildren();
     for (const step of timeline.steps) {
@@ -333,11 +351,13 @@
     // Where the list of steps scrolls in its own box (beside the picture), the current step is in
     // sight, a third of the way down; the page itself is not scrolled.
     const list = element('transcript');
-    const item = list.querySelector('li.current');
+    const item = list && list.querySelector('li.current');
     if (item && list.scrollHeight > list.clientHeight) {
       list.scrollTop = item.offsetTop - list.clientHeight / 3;
     }
     keepAddress();
+    const detail = { sequence: timeline.sequence, step: shownStep, ended: ended };
+    document.dispatchEvent(new CustomEvent('quarnel-step', { detail: detail }));
   }
 
   // -- starting, jumping --------------------------------------------------------------------------
@@ -519,20 +539,25 @@
   buttons.restart.addEventListener('click', restart);
   buttons.captions.addEventListener('click', () => act(() => api.key('c')));
   buttons.fullScreen.addEventListener('click', toggleFullScreen);
-  chooser.addEventListener('change', () => start(Number(chooser.value), 1));
+  if (chooser) chooser.addEventListener('change', () => start(Number(chooser.value), 1));
 
   // A step chosen on the bar or in the transcript; a link opened elsewhere (a new tab) opens there.
+  // A link that names another sequence (data-sequence) starts that one at the step.
   document.addEventListener('click', (event) => {
     const link = event.target.closest && event.target.closest('a[data-step]');
-    if (!link || event.button !== 0 || event.ctrlKey || event.metaKey || event.shiftKey) return;
+    if (!link || !api || event.button !== 0 || event.ctrlKey || event.metaKey || event.shiftKey) return;
     event.preventDefault();
-    jumpToStep(Number(link.dataset.step));
+    const sequence = wholeNumber(link.dataset.sequence || null, 1, 12, timeline.sequence);
+    if (sequence !== timeline.sequence) start(sequence, Number(link.dataset.step));
+    else jumpToStep(Number(link.dataset.step));
     if (link.closest('#step-bar')) canvas.focus({ preventScroll: true });
   });
 
-  // An address typed or a link followed within the page.
+  // An address typed or a link followed within the page; one that names no sequence is a place on
+  // the page (a heading of the lesson), which leaves the scene as it is.
   window.addEventListener('hashchange', () => {
     const wanted = readAddress();
+    if (!wanted.named || !api) return;
     pace = wanted.fps;
     if (!timeline || wanted.sequence !== timeline.sequence) start(wanted.sequence, wanted.step);
     else if (wanted.step !== shownStep) jumpToStep(wanted.step);

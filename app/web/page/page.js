@@ -585,8 +585,9 @@
       start(wanted.sequence, wanted.step);
       // The words shown from the start: here they are text beside the picture, not over it.
       if (status.captions !== 1) act(() => api.key('c'));
-      // The keys act at once, as in the program's window.
-      canvas.focus({ preventScroll: true });
+      // The keys act at once, as in the program's window; on a page the stage is only a part of
+      // (data-part), the page's keys stay the page's until the picture is chosen.
+      if (screen.dataset.part === undefined) canvas.focus({ preventScroll: true });
       document.documentElement.dataset.ready = 'true';
     })
     .catch((problem) => showProblem(say('page.failed', { reason: String(problem) })));

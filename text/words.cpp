@@ -104,8 +104,10 @@ bool parseWords(const std::string& text, const std::string& name, Words& words, 
     static const std::vector<std::string> programKeys = {
         "step", "paused", "chapter", "chapter-untitled", "video-title", "video-untitled"};
     static const std::vector<std::string> lessonKeys = {
-        "title", "lead",  "contents", "languages",  "language", "sequence", "steps",
-        "step",  "facts", "no-video", "open-video", "files",    "poster",   "video-of"};
+        "title",   "lead",     "contents",   "languages", "language", "sequence", "steps",       "step",
+        "facts",   "no-video", "open-video", "files",     "poster",   "video-of", "live-lead",   "play-here",
+        "play",    "pause",    "previous",   "next",      "restart",  "captions", "full-screen", "controls",
+        "step-of", "ended",    "scene",      "no-script", "no-webgl", "failed",   "live-files"};
     int lineNumber = 0;
     auto fail = [&](const std::string& why) {
         error = name + ":" + std::to_string(lineNumber) + ": " + why;

@@ -1,19 +1,25 @@
 #!/usr/bin/env python3
 """The lesson page in a real browser: the system's headless Chromium opens a lesson of sequence
 8 and the rotor sequence 11 from file://, in a folder whose name has a space and non-ASCII
-letters, and the page's videos, tracks and step links are checked as a student would use them.
+letters, and the page's videos, tracks and step links are checked as a student would use them;
+then the live page of the same two sequences, whose sections play the scene itself.
 
 Usage: lesson_page_test.py BUILD_FOLDER. The videos are rendered small and fast (they are kept in
 BUILD_FOLDER/lesson-test and made again only when the build is newer); the screenshots are
-written to BUILD_FOLDER/lesson-page-1280.png, lesson-page-375.png and lesson-page-print.png.
+written to BUILD_FOLDER/lesson-page-1280.png, lesson-page-375.png and lesson-page-print.png, and
+the live page's to lesson-live-1920.png and lesson-live-375.png.
 """
 
 import base64
+import functools
+import http.server
+import json
 import os
 import pathlib
 import re
 import subprocess
 import sys
+import threading
 import time
 import unittest
 
@@ -21,6 +27,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CHECKOUT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 import cdp  # noqa: E402
+import web_page_test as web  # noqa: E402  (its spy, its display and quarnel-sim's states)
 
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(CHECKOUT, "build"))
 SEQUENCES = (8, 11)
@@ -289,6 +296,173 @@ class LessonPageInBrowser(unittest.TestCase):
         finally:
             self.browser.send("Emulation.setScriptExecutionDisabled", {"value": False})
             self.browser.navigate(self.url)
+
+
+LIVE_SEQUENCES = (8, 11)
+LIVE_FOLDER = os.path.join(BUILD, "lesson-test", "Live-Lektion für 8 & 11")
+
+
+class LiveLessonInBrowser(unittest.TestCase):
+    """The live page (script/lesson --live) of sequences 8 and 11, in a folder whose name has a
+    space and non-ASCII letters: its one stage plays in the section asked for, its steps jump
+    there as quarnel-sim counts frames, and it asks for nothing from outside its folder, from
+    file:// and from a web server, under its policy. The display is the test's (web_page_test's
+    animation frames, run only when the test says), so that what the page shows waits for the test."""
+
+    @classmethod
+    def setUpClass(cls):
+        chromium = cdp.find_chromium()
+        if chromium is None:
+            raise RuntimeError("no chromium on the search path (script/bootstrap installs it)")
+        subprocess.run([os.path.join(CHECKOUT, "script", "build-web")], cwd=CHECKOUT, check=True,
+                       stdout=subprocess.DEVNULL)
+        command = [sys.executable, os.path.join(CHECKOUT, "tools", "lesson", "lesson.py")]
+        command += [str(n) for n in LIVE_SEQUENCES] + ["--out", LIVE_FOLDER, "--build", BUILD, "--live", "--only"]
+        subprocess.run(command, cwd=CHECKOUT, check=True)
+        cls.url = pathlib.Path(LIVE_FOLDER, "index.html").as_uri()
+        cls.browser = cdp.Browser(chromium, graphics=cdp.GRAPHICS["swiftshader"])
+        cls.browser.open_page()
+        cls.browser.resize(1280, 800)
+        cls.browser.send("Page.addScriptToEvaluateOnNewDocument", {"source": web.SPY})
+        cls.browser.send("Page.addScriptToEvaluateOnNewDocument", {"source": web.FAKE_DISPLAY})
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+
+    # Opens the page at an address and waits for its start, as the web edition's test does.
+    open = web.PageTest.open
+
+    def status(self):
+        return self.browser.evaluate("testStatus()")
+
+    def playing_in(self):
+        """The sequence whose section holds the stage, and the steps marked on the page."""
+        return self.browser.evaluate(
+            """[Number(document.getElementById('screen').closest('.slot').dataset.sequence),
+                Array.from(document.querySelectorAll('.steps li[aria-current]'), (li) =>
+                  li.dataset.sequence + '.' + li.dataset.step)]"""
+        )
+
+    def click(self, selector):
+        """A click of the mouse on the element, scrolled into sight first as a person would."""
+        self.browser.evaluate("document.querySelector(%s).scrollIntoView({block: 'center'})" % json.dumps(selector))
+        x, y = self.browser.evaluate(
+            "(() => { const r = document.querySelector(%s).getBoundingClientRect(); "
+            "return [r.x + r.width / 2, r.y + r.height / 2]; })()" % json.dumps(selector)
+        )
+        for kind in ("mousePressed", "mouseReleased"):
+            self.browser.send(
+                "Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1}
+            )
+
+    def check_quiet(self, origin):
+        self.assertEqual(self.browser.problems(), [])
+        self.assertEqual(self.browser.evaluate("testViolations"), [])
+        for address in self.browser.requests():
+            self.assertTrue(address.startswith(origin) or address.startswith("data:"), address)
+
+    def test_the_first_section_plays_from_file_and_from_a_web_server_and_asks_for_nothing_else(self):
+        folder = pathlib.Path(LIVE_FOLDER).as_uri() + "/"
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(web.QuietHandler,
+                                                                                     directory=LIVE_FOLDER))
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        try:
+            for origin in (folder, "http://127.0.0.1:%d/" % server.server_port):
+                with self.subTest(origin=origin):
+                    self.open(url=origin + "index.html")
+                    self.assertEqual(self.playing_in(), [8, ["8.1"]])
+                    # Started, not yet drawn: one frame each 1/30 s from the first.
+                    self.assertEqual(self.status()["frame"], 0)
+                    frames = self.browser.evaluate("testRefresh(30, 45)")
+                    self.assertEqual(frames, list(range(1, 46)))
+                    self.assertEqual(self.playing_in(), [8, ["8.2"]])
+                    self.assertEqual(self.browser.evaluate("document.getElementById('now-step').textContent"),
+                                     "Step 2 of 2")
+                    # The scripts are the folder's two files, and nothing else was asked for.
+                    asked = [address for address in self.browser.requests() if not address.startswith("data:")]
+                    self.assertEqual(sorted(asked), sorted(origin + name for name in
+                                                           ("index.html", "quarnel-web.js", "quarnel-live.js")))
+                    self.check_quiet(origin)
+        finally:
+            server.shutdown()
+            server.server_close()
+
+    def test_a_step_clicked_in_another_section_moves_the_stage_there_and_lands_on_its_first_frame(self):
+        self.open()
+        self.browser.evaluate("testRefresh(30, 10)")
+        steps = timeline(11)[0]
+        for k in (3, 1, 5):
+            with self.subTest(step=k):
+                self.click("#sequence-11 .steps a[data-step='%d']" % k)
+                first = steps[k - 1][1]
+                status = self.status()
+                self.assertEqual((status["sequence"], status["step"], status["frame"]), (11, k, first))
+                self.assertEqual(self.browser.evaluate("testState()"), web.simulator_state(11, first))
+                self.assertEqual(self.playing_in(), [11, ["11.%d" % k]])
+                self.assertEqual(self.browser.evaluate("location.hash"), "#seq=11&step=%d" % k)
+        # Played on, the step marked follows; the first section's button brings the stage back.
+        self.browser.evaluate("testRefresh(30, %d)" % (steps[4][2] - steps[4][1] + 5))
+        self.assertEqual(self.status()["done"], 1)
+        self.click("#sequence-8 .play-here")
+        status = self.status()
+        self.assertEqual((status["sequence"], status["step"], status["frame"], status["done"]), (8, 1, 0, 0))
+        self.assertEqual(self.playing_in(), [8, ["8.1"]])
+        self.assertEqual(self.browser.evaluate("document.activeElement.id"), "canvas")
+        # One stage on the page, and only its scene runs.
+        self.assertEqual(self.browser.evaluate("document.querySelectorAll('canvas').length"), 1)
+        self.check_quiet(pathlib.Path(LIVE_FOLDER).as_uri())
+
+    def test_the_address_opens_at_its_section_and_step(self):
+        steps = timeline(11)[0]
+        cases = [
+            ("seq=11&step=4", 11, 4, "#seq=11&step=4"),
+            ("sequence-11", 11, 1, "#seq=11&step=1"),
+            # A sequence the lesson does not have: the first section, from its start.
+            ("seq=5&step=2", 8, 1, "#seq=8&step=1"),
+        ]
+        for address, sequence, k, shown in cases:
+            with self.subTest(address):
+                self.open(address)
+                status = self.status()
+                self.assertEqual((status["sequence"], status["step"]), (sequence, k))
+                if k > 1:
+                    self.assertEqual(status["frame"], steps[k - 1][1])
+                    self.assertEqual(self.browser.evaluate("testState()"), web.simulator_state(11, steps[k - 1][1]))
+                self.assertEqual(self.playing_in(), [sequence, ["%d.%d" % (sequence, k)]])
+                self.assertEqual(self.browser.evaluate("location.hash"), shown)
+        # A heading of the contents chosen on the page leaves the scene as it is.
+        self.open("seq=11&step=2")
+        self.click(".contents a[href='#sequence-8']")
+        self.assertEqual(self.playing_in()[0], 11)
+        self.assertEqual(self.status()["sequence"], 11)
+        self.check_quiet(pathlib.Path(LIVE_FOLDER).as_uri())
+
+    def test_screenshots_at_375_and_1920(self):
+        for width, height in ((1920, 1080), (375, 800)):
+            with self.subTest(width=width):
+                self.browser.resize(width, height)
+                self.open("seq=11&step=3")
+                self.browser.evaluate("testRefresh(30, 20)")
+                # Nothing wider than the screen: no sideways scrolling on a phone.
+                self.assertLessEqual(self.browser.evaluate("document.documentElement.scrollWidth"), width)
+                # The buttons on one line, the picture as wide as the stage.
+                tops = self.browser.evaluate(
+                    "Array.from(document.querySelectorAll('.controls button'), (b) => b.getBoundingClientRect().top)"
+                )
+                self.assertEqual(len(set(tops)), 1, tops)
+                self.browser.evaluate("document.getElementById('sequence-11').scrollIntoView()")
+                self.browser.screenshot(os.path.join(BUILD, "lesson-live-%d.png" % width))
+                # The picture drawn: not all one colour.
+                lit = self.browser.evaluate(
+                    """(() => { const c = document.createElement('canvas'); const s = canvas;
+                         c.width = s.width; c.height = s.height; const x = c.getContext('2d');
+                         x.drawImage(s, 0, 0); const d = x.getImageData(0, 0, c.width, c.height).data;
+                         let n = 0; for (let i = 0; i < d.length; i += 4) if (d[i] + d[i + 1] + d[i + 2] > 60) n++;
+                         return n / (d.length / 4); })()"""
+                )
+                self.assertGreater(lit, 0.05)
+        self.browser.resize(1280, 800)
 
 
 if __name__ == "__main__":

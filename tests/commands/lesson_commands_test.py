@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """script/lesson as a teacher types it, from a folder outside the checkout: a lesson made, a
 wrong option (the render's too) on an existing lesson refused with one line and the folder the
-same byte for byte, a sequence added to the lesson, and --only saying which files it removes.
-Previews (640x360) keep it quick.
+same byte for byte, a sequence added to the lesson, --only saying which files it removes, the
+lesson grown live (its video kept as a file) and a whole course made live, in seconds and with
+nothing rendered. Previews (640x360) keep it quick.
 """
 
 import os
@@ -59,6 +60,25 @@ class LessonCommands(unittest.TestCase):
                                  set(removed))
             self.assertTrue(all(name.startswith("quarnel-11.") for name in removed), removed)
 
+        def grown_live(folder_, output):
+            sequences_on_page(8, 11)(folder_, output)
+            # Sequence 8's video stays as it was, now a file to download; nothing was rendered.
+            now = snapshot(lesson)
+            for name in ("quarnel-8.mp4", "quarnel-8.jpg"):
+                self.assertEqual(now[name], kept[name], name)
+            self.assertNotIn("quarnel-render:", output)
+
+        def course(folder_, output):
+            course_folder = os.path.join(folder_, "Course")
+            names = os.listdir(course_folder)
+            self.assertFalse([name for name in names if name.endswith((".mp4", ".jpg", ".vtt"))], names)
+            self.assertNotIn("quarnel-render:", output)
+            # The whole course, every language's page and the engine they share, copied as it is.
+            size = sum(os.path.getsize(os.path.join(course_folder, name)) for name in names)
+            said_size = float(re.search(r"(\d\.\d) MB in all", output).group(1))
+            self.assertAlmostEqual(size / 1e6, said_size, delta=0.051)
+            self.assertLess(size, 2.5e6)
+
         page = re.escape(os.path.join(lesson, "index.html"))
         rows = [
             Row("a new lesson", [LESSON, "8", "--out", "L", "--preview"], 0,
@@ -84,6 +104,16 @@ class LessonCommands(unittest.TestCase):
             Row("--only the first again", [LESSON, "8", "--out", "L", "--only", "--preview"], 0,
                 page + ": 1 sequence, 2 steps, 0:14 of video", alone=False, after=only,
                 absent=["L/quarnel-11.mp4", "L/quarnel-11.jpg", "L/quarnel-11.vtt", "L/quarnel-11.chapters.vtt"]),
+            Row("a video's option live", [LESSON, "11", "--out", "L", "--live", "--crf", "30"], 1,
+                r"script/lesson: --crf is for the videos, and a live lesson makes none \(leave out --live for "
+                r"videos\)" + HELP, before=keep, after=unchanged),
+            Row("the lesson grown live", [LESSON, "11", "--out", "L", "--live"], 0,
+                page + r": 2 sequences, 7 steps, 1:01 played live, \d\.\d MB in all", before=keep, after=grown_live,
+                exists=["L/quarnel-web.js", "L/quarnel-live.js", "L/quarnel-8.mp4"], absent=["L/quarnel-11.mp4"]),
+            Row("a whole course live", [LESSON, "all", "--out", "Course", "--live"], 0,
+                re.escape(os.path.join(folder, "Course", "index.html"))
+                + r": 12 sequences, 153 steps, 34:09 played live, \d\.\d MB in all", after=course,
+                exists=["Course/index.html", "Course/index.ar.html", "Course/quarnel-web.js"]),
         ]
         try:
             for row in rows:

@@ -38,6 +38,9 @@ class FreshMachine(unittest.TestCase):
             (["script/run", "8", "0", "1"], {"imagemagick", "xvfb"}, ["quarnel in build/"]),
             (["script/video", "8"], {"ffmpeg", "libegl-mesa0"}, ["quarnel-render in build/"]),
             (["script/lesson", "8"], {"ffmpeg", "python3"}, ["quarnel-render quarnel-sim words_export in build/"]),
+            # Live, nothing is rendered: the engine for the browser, and neither the render nor the encoder.
+            (["script/lesson", "8", "--live"], {"emscripten", "python3"},
+             ["quarnel-sim words_export in build/", "the web edition's engine in build-web/"]),
         ]
         for command, wanted, built in rows:
             with self.subTest(command=" ".join(command)):
@@ -49,6 +52,8 @@ class FreshMachine(unittest.TestCase):
                 self.assertLessEqual(wanted, packages)
                 self.assertFalse(packages & TEST_ONLY, "installs what only the tests need")
                 self.assertEqual(builds, built)
+                if "--live" in command:
+                    self.assertNotIn("ffmpeg", packages)
 
     def test_playing_alone_installs_neither_the_converter_nor_the_encoder(self):
         _, _, installs, _ = dry_run(os.path.join(SCRIPT, "run"), "8")
@@ -60,7 +65,7 @@ class FreshMachine(unittest.TestCase):
             return set(installs[0]) if installs else set()
 
         everything = group("test")
-        for name in ("play", "capture", "video", "lesson", "web", "words"):
+        for name in ("play", "capture", "video", "lesson", "live", "web", "words"):
             with self.subTest(group=name):
                 self.assertLessEqual(group(name), everything)
         self.assertLessEqual(TEST_ONLY - {"lintian", "gnuplot-nox"}, everything)

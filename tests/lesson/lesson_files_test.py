@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """The lesson generator's files, at the command line: what it writes into the folder, what it
-leaves, when it makes a video again, and how it refuses. A stand-in quarnel-render (a shell
-script that writes what the real one would name and logs how it was called) beside the build's
-real quarnel-sim keeps these quick; the real render is the browser test's.
+leaves, when it makes a video again, and how it refuses; and the live lesson's, made with a render
+that fails when it is called at all. A stand-in quarnel-render (a shell script that writes what
+the real one would name and logs how it was called) beside the build's real quarnel-sim keeps
+these quick; the real render is the browser test's.
 
 Usage: lesson_files_test.py BUILD_FOLDER
 """
 
+import html
 import html.parser
+import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -96,7 +100,9 @@ class Links(html.parser.HTMLParser):
             self._in[-1] += data
 
 
-class LessonFiles(unittest.TestCase):
+class LessonFolder(unittest.TestCase):
+    """A scratch folder with a build of stand-in renders and the real simulator and words."""
+
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="quarnel-lesson-test-")
         self.build = os.path.join(self.scratch, "build")
@@ -144,6 +150,12 @@ class LessonFiles(unittest.TestCase):
         links.feed(text)
         return text, links
 
+    def read_record(self):
+        with open(os.path.join(self.folder, ".lesson-made"), encoding="utf-8") as file:
+            return file.read()
+
+
+class LessonFiles(LessonFolder):
     def test_only_replaces_an_older_lesson_whole_and_says_what_it_removes(self):
         os.makedirs(self.folder)
         old = {
@@ -352,6 +364,144 @@ class LessonFiles(unittest.TestCase):
                 self.assertIn("(script/lesson --help for the usage)", result.stderr)
                 self.assertFalse(os.path.exists(self.folder))
                 self.assertEqual(self.renders(), [])
+
+
+# A render that must not run: it notes that it was called, and fails.
+FORBIDDEN_RENDER = r"""#!/bin/sh
+echo "$*" >> "$RENDER_LOG.forbidden"
+exit 3
+"""
+
+
+class LiveLessonFiles(LessonFolder):
+    """script/lesson --live: the pages and the two scripts they share, made without the render."""
+
+    def setUp(self):
+        super().setUp()
+        # A stand-in engine: the live page copies it as it is.
+        self.engine = os.path.join(self.scratch, "engine.js")
+        with open(self.engine, "w") as file:
+            file.write("var QuarnelModule = function () {};\n")
+
+    def live(self, *arguments, **how):
+        return self.lesson(*arguments, "--live", "--engine", self.engine, **how)
+
+    def forbid_render(self):
+        with open(os.path.join(self.build, "quarnel-render"), "w") as file:
+            file.write(FORBIDDEN_RENDER)
+
+    def forbidden_calls(self):
+        path = self.log + ".forbidden"
+        return open(path).read() if os.path.exists(path) else ""
+
+    def test_a_live_lesson_renders_nothing_and_its_pages_share_the_engine_under_their_policy(self):
+        self.forbid_render()
+        result = self.live("8", "11")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.forbidden_calls(), "", "quarnel-render was run")
+        pages = ["index.html"] + ["index.%s.html" % language for language in shipped_languages()]
+        self.assertEqual(
+            sorted(os.listdir(self.folder)), sorted([".lesson-made", "quarnel-web.js", "quarnel-live.js"] + pages)
+        )
+        with open(os.path.join(self.folder, "quarnel-web.js")) as file, open(self.engine) as engine:
+            self.assertEqual(file.read(), engine.read())
+        with open(os.path.join(self.folder, "quarnel-live.js"), encoding="utf-8") as file:
+            player = file.read()
+        # The lesson's part first, then the web edition's page script that drives the stage.
+        self.assertLess(player.index("quarnel-step"), player.index("function connect(module)"))
+        self.assertIn("live-11\tlive\nlive-8\tlive\n", self.read_record())
+        self.assertRegex(result.stdout, r": 2 sequences, 7 steps, 1:01 played live, 0\.\d MB in all\n$")
+
+        text, links = self.read_page()
+        # No inline script runs: the words are a data block, the scripts are the folder's two
+        # files; the one inline style is allowed by its hash.
+        self.assertEqual(re.findall(r"<script[^>]*>", text),
+                         ['<script type="application/json" id="words">', '<script src="quarnel-web.js">',
+                          '<script src="quarnel-live.js">'])
+        policy = html.unescape(re.search(r'http-equiv="Content-Security-Policy" content="([^"]*)"', text).group(1))
+        style = re.search(r"<style>(.*?)</style>", text, re.S).group(1)
+        self.assertEqual(
+            policy.split("; "),
+            ["default-src 'none'", "script-src 'self' 'wasm-unsafe-eval'", "style-src %s" % page.source_hash(style),
+             "connect-src data:", "base-uri 'none'", "form-action 'none'"],
+        )
+        # One stage, in the first section; each step a link that plays the scene from there, and
+        # opens the page at it elsewhere.
+        self.assertEqual(text.count('id="canvas"'), 1)
+        self.assertLess(text.index('id="canvas"'), text.index('id="sequence-11"'))
+        self.assertIn('href="#seq=11&amp;step=3" data-sequence="11" data-step="3"', text)
+        self.assertNotIn("<video", text)
+        self.assertNotIn(".mp4", text)
+        # The words stay text, the file's words the page's.
+        self.assertEqual(links.titles[0], 'Sequence 8A <b>shortcut</b> & "five" windings')
+        self.assertIn("The wire turns blue & the charges start: <script>alert(1)</script> is words here.",
+                      links.captions)
+        words = json.loads(re.search(r'id="words">(.*?)</script>', text, re.S).group(1))
+        self.assertEqual(words["page"]["step-of"], "Step {step} of {steps}")
+        self.assertEqual(words["page"]["scene"], "The scene of sequence {sequence}: {title}")
+
+    def test_a_lesson_grows_from_videos_to_live_and_back(self):
+        old_video = self.lesson("8")
+        self.assertEqual(old_video.returncode, 0, old_video.stderr)
+        video_files = {name for name in os.listdir(self.folder) if name.startswith("quarnel-8")}
+        self.renders()
+        self.forbid_render()
+
+        # Live, the video already there stays, as a file to download with its tracks.
+        result = self.live("11")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.forbidden_calls(), "")
+        self.assertLessEqual(video_files, set(os.listdir(self.folder)))
+        text, links = self.read_page()
+        self.assertEqual(re.findall(r'<section class="sequence" id="sequence-(\d+)"', text), ["8", "11"])
+        self.assertIn("The video of this sequence, to download: ", text)
+        for name in ("quarnel-8.mp4", "quarnel-8.vtt", "quarnel-8.chapters.vtt", "quarnel-8.jpg"):
+            self.assertIn(name, links.addresses)
+        self.assertNotIn("quarnel-11.mp4", text)
+        # The poster is shown, so the policy lets the folder's pictures in.
+        self.assertIn("img-src 'self'", text)
+        for address in links.addresses:
+            if not address.startswith("#"):
+                self.assertTrue(os.path.isfile(os.path.join(self.folder, urllib.parse.unquote(address))), address)
+
+        # Live again, for sequence 11 alone: the others' files go, with the line that names them.
+        result = self.live("11", "--only")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("script/lesson: removed what the page no longer shows: quarnel-8.", result.stderr)
+        self.assertFalse(any(name.startswith("quarnel-8") for name in os.listdir(self.folder)))
+
+        # A page of videos keeps the sequences that have one: a live-only sequence leaves it, and
+        # so do the live pages' scripts.
+        with open(os.path.join(self.build, "quarnel-render"), "w") as file:
+            file.write(STAND_IN_RENDER)
+        result = self.lesson("8")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("script/lesson: sequence 11 left the page: it has no video (name it to make its video)",
+                      result.stderr)
+        self.assertIn("quarnel-live.js, quarnel-web.js", result.stderr)
+        text, _ = self.read_page()
+        self.assertEqual(re.findall(r'<section class="sequence" id="sequence-(\d+)"', text), ["8"])
+        self.assertNotIn("live-11", self.read_record())
+
+    def test_live_refusals_leave_the_folder_as_it_was(self):
+        self.forbid_render()
+        os.makedirs(self.folder)
+        with open(os.path.join(self.folder, "index.html"), "w") as file:
+            file.write("the old lesson")
+        cases = [
+            (["8", "--live", "--size", "640x360"], 1, "script/lesson: --size is for the videos, and a live lesson "
+             "makes none (leave out --live for videos) (script/lesson --help for the usage)"),
+            (["8", "--live", "--engine", os.path.join(self.scratch, "none.js")], 2,
+             "script/lesson: the live scene's engine %s is not built (script/build-web builds it)"
+             % os.path.join(self.scratch, "none.js")),
+        ]
+        for arguments, status, line in cases:
+            with self.subTest(arguments=arguments):
+                result = self.lesson(*arguments)
+                self.assertEqual(result.returncode, status, result.stderr)
+                self.assertEqual(result.stderr, line + "\n")
+                self.assertEqual(os.listdir(self.folder), ["index.html"])
+                self.assertEqual(self.forbidden_calls(), "")
 
 
 class PageText(unittest.TestCase):

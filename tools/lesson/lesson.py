@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Makes a lesson folder: the videos of the sequences asked for, a poster picture of each, their
-caption and chapter tracks, and index.html, the page that shows them with their steps.
+caption and chapter tracks, and index.html, the page that shows them with their steps. Or, with
+--live, a page whose sections play the scene itself in the browser: no video and no picture is
+rendered, and the folder holds the pages and two script files they share, the web edition's
+engine and the player.
 
 The steps and their frames come from `quarnel-sim N --timeline`, the titles and captions from the
 words file, the tracks from the tools that write them for the videos; this program only puts them
 together. Every option is checked, the render's by the render itself, before the folder is
-touched. A lesson grows: the sequences already in the folder stay on the page, unless --only
-names the ones to keep, and then the files of the others are removed with a line that names them.
+touched. A lesson grows: the sequences already in the folder (a video's, or a live page's as its
+record says) stay on the page, unless --only names the ones to keep, and then the files of the
+others are removed with a line that names them. A live page keeps a video that is in the folder
+as a file to download; a page of videos keeps only the sequences that have one.
 Every file is written under a temporary name in the folder and renamed when whole.
 """
 
@@ -21,6 +26,20 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import page  # noqa: E402  (the page beside this file)
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CHECKOUT = os.path.dirname(os.path.dirname(HERE))
+# The web edition's page: its stage and its script, which a live page takes.
+WEB_PAGE = os.path.join(CHECKOUT, "app", "web", "page")
+
+
+def web_page():
+    """The web edition's page builder (app/web/page/assemble.py), read only for a live page."""
+    if WEB_PAGE not in sys.path:
+        sys.path.insert(0, WEB_PAGE)
+    import assemble
+
+    return assemble
 
 SEQUENCES = range(1, 13)
 PROGRAM = "script/lesson"
@@ -41,13 +60,19 @@ POSTER_FRAMES = {2: 3780, 3: 490, 12: 1200}
 # Names this program writes into the folder: what an older lesson left under one of these and
 # the new page does not use is stale. Other files of the folder are the user's and stay.
 LANGUAGE_PART = r"(\.[a-z]{2,3}(_[A-Z]{2})?)?"
+# The live pages' shared scripts: the engine (the web edition's module, its wasm inside) and the
+# player (this page's part and the web edition's page script, in one file).
+ENGINE = "quarnel-web.js"
+PLAYER = "quarnel-live.js"
 OWN_NAMES = re.compile(
-    r"^(index%s\.html|\.lesson-made|quarnel-\d+(\.mp4|\.jpg|%s\.vtt|\.chapters%s\.vtt))$"
-    % (LANGUAGE_PART, LANGUAGE_PART, LANGUAGE_PART)
+    r"^(index%s\.html|\.lesson-made|%s|%s|quarnel-\d+(\.mp4|\.jpg|%s\.vtt|\.chapters%s\.vtt))$"
+    % (LANGUAGE_PART, re.escape(ENGINE), re.escape(PLAYER), LANGUAGE_PART, LANGUAGE_PART)
 )
 TEMPORARY_PREFIX = ".lesson-tmp-"
-# How each video and poster was made (options, frame), so that one made otherwise is made again.
+# How each video and poster was made (options, frame), so that one made otherwise is made again,
+# and which sequences a live page plays ("live-N", "live").
 MADE_RECORD = ".lesson-made"
+LIVE_RECORD = "live-%d"
 
 
 class LessonError(Exception):
@@ -106,11 +131,16 @@ def is_webvtt(text):
 
 
 def write_whole(path, text):
-    """Writes a file under a temporary name beside it, then renames it: never a torn file."""
+    """Writes a file (text, or bytes as they are) under a temporary name beside it, then renames
+    it: never a torn file."""
     folder = os.path.dirname(path)
     descriptor, temporary = tempfile.mkstemp(prefix=TEMPORARY_PREFIX, dir=folder)
     try:
-        with os.fdopen(descriptor, "w", encoding="utf-8", newline="\n") as file:
+        if isinstance(text, bytes):
+            file = os.fdopen(descriptor, "wb")
+        else:
+            file = os.fdopen(descriptor, "w", encoding="utf-8", newline="\n")
+        with file:
             file.write(text)
         os.chmod(temporary, 0o644)
         os.replace(temporary, path)
@@ -216,6 +246,10 @@ class Lesson:
                 found.add(int(match.group(1)))
         return found
 
+    def live_in_folder(self):
+        """The sequences the folder's live page played, as its record says."""
+        return {number for number in SEQUENCES if self.made.get(LIVE_RECORD % number) == "live"}
+
     def fps_of(self, name):
         """The frame rate a video of the folder was made at: its record's --fps, else 30."""
         words = self.made.get(name, "").split()
@@ -276,15 +310,22 @@ class Lesson:
             raise LessonError("sequence %d: no %s: %s gave no WebVTT" % (number, kind, " ".join(command[1:])))
         write_whole(os.path.join(self.folder, name), text)
 
-    def sequence(self, number, kept=False):
+    def sequence(self, number, kept=False, live=False):
         """A sequence of the pages: made (or kept while up to date) when it was named; `kept`, one
-        that was in the folder already and is not named: its files stay as they are. The sequence
-        as each language's page shows it, by language."""
+        that was in the folder already and is not named: its files stay as they are. Live, no
+        video or picture is made: a video the folder has (with its poster) is kept, as a file to
+        download. The sequence as each language's page shows it, by language."""
         steps, frames = read_timeline(self.simulator, self.checkout, number)
         video = "quarnel-%d.mp4" % number
         poster = "quarnel-%d.jpg" % number
         captions = "quarnel-%d.vtt" % number
         chapters = "quarnel-%d.chapters.vtt" % number
+        if live:
+            self.used.add(LIVE_RECORD % number)
+            self.made[LIVE_RECORD % number] = "live"
+            if not os.path.exists(os.path.join(self.folder, video)):
+                return self.language_pages(number, steps, frames, self.fps, live=True)
+            kept = True
         self.used |= {video, poster, captions, chapters}
         captions_path = os.path.join(self.folder, captions)
         # The render replaces the captions beside the video when the video is whole, and removes
@@ -294,7 +335,9 @@ class Lesson:
         fps = self.fps_of(video) if kept else self.fps
         frame = min(POSTER_FRAMES.get(number, frames // 2), frames)
         poster_path = os.path.join(self.folder, poster)
-        if not (kept and os.path.exists(poster_path)) and self.out_of_date(poster, self.poster_line(frame)):
+        if live:
+            poster = poster if os.path.exists(poster_path) else None
+        elif not (kept and os.path.exists(poster_path)) and self.out_of_date(poster, self.poster_line(frame)):
             self.make_poster(number, frame, poster)
         # Gone from beside a video that was kept: the simulator's, the same cues from frame 1.
         if not os.path.exists(captions_path):
@@ -316,6 +359,15 @@ class Lesson:
             )
             self.track(number, "chapters", chapter_files[language], fps, language)
             self.used |= {own, chapter_files[language]}
+        return self.language_pages(
+            number, steps, frames, fps, live, video, poster, frame, tracks, chapter_files
+        )
+
+    def language_pages(
+        self, number, steps, frames, fps, live, video=None, poster=None, frame=0, tracks=None, chapter_files=None
+    ):
+        """The sequence as each language's page shows it, by language; without a video, neither
+        tracks nor files."""
         pages = {}
         for language in self.languages:
             words = self.words[language]
@@ -332,10 +384,14 @@ class Lesson:
                 video_type="video/mp4",
                 poster=poster,
                 poster_frame=frame,
-                captions=captions if language == self.language else "quarnel-%d.%s.vtt" % (number, language),
-                chapters=chapter_files[language],
-                captions_text=tracks[language],
-                chapters_text=read_text(os.path.join(self.folder, chapter_files[language])),
+                captions=None
+                if video is None
+                else "quarnel-%d.vtt" % number
+                if language == self.language
+                else "quarnel-%d.%s.vtt" % (number, language),
+                chapters=chapter_files[language] if video else None,
+                captions_text=tracks[language] if video else "",
+                chapters_text=read_text(os.path.join(self.folder, chapter_files[language])) if video else "",
                 steps=[
                     page.Step(
                         number=k,
@@ -352,26 +408,64 @@ class Lesson:
                 caption_tracks=[
                     (other, self.words[other].get("lesson", {}).get("language", other), tracks[other])
                     for other in order
-                ],
+                ]
+                if video
+                else [],
                 texts=words.get("lesson", {}),
+                live=live,
             )
         return pages
 
     def page_name(self, language):
         return "index.html" if language == self.language else "index.%s.html" % language
 
-    def write_pages(self, sequences):
+    def write_pages(self, sequences, live=False):
         """The page in each language, the asked-for one as index.html, each with the switch."""
         for language in self.languages:
             switch = [
                 (other, self.words[other].get("lesson", {}).get("language", other), self.page_name(other), other == language)
                 for other in self.languages
             ]
+            texts = self.words[language].get("lesson", {})
             text = page.lesson_page(
-                [pages[language] for pages in sequences], self.words[language].get("lesson", {}), language, switch
+                [pages[language] for pages in sequences], texts, language, switch, self.live_part(texts) if live else None
             )
             self.used.add(self.page_name(language))
             write_whole(os.path.join(self.folder, self.page_name(language)), text)
+
+    def live_part(self, texts):
+        """What a live page holds beside its sections, in the words of its language: the web
+        edition's stage and the player's words, named as page.js names them."""
+        with_step = {"step": said_as(texts, "step", "step"), "step-of": said_as(texts, "step-of", "step")}
+        keys = ("play", "pause", "previous", "next", "restart", "captions", "full-screen", "controls", "ended")
+        keys += ("no-script", "no-webgl", "failed", "steps")
+        words = {"page": dict({key: texts.get(key, "") for key in keys}, **with_step)}
+        words["page"]["scene"] = said_as(texts, "scene", "sequence")
+        words["page"]["sequence"] = said_as(texts, "sequence", "sequence")
+        assemble = web_page()
+        try:
+            stage = assemble.stage(words, self.language)
+            style = assemble.stage_style()
+        except assemble.PageError as error:
+            raise LessonError(str(error))
+        return page.Live(stage=stage, stage_style=style, words_json=assemble.words_json(words), scripts=[ENGINE, PLAYER])
+
+    def write_live_files(self, engine):
+        """The engine and the player beside the pages, each written only when it changed (a page
+        open in a browser keeps what it loaded)."""
+        player = read_text(os.path.join(HERE, "live.js")) + "\n" + read_text(os.path.join(WEB_PAGE, "page.js"))
+        with open(engine, "rb") as file:
+            files = {ENGINE: file.read(), PLAYER: player.encode("utf-8")}
+        for name, data in files.items():
+            self.used.add(name)
+            path = os.path.join(self.folder, name)
+            try:
+                with open(path, "rb") as file:
+                    if file.read() == data:
+                        continue
+            except OSError:
+                pass
+            write_whole(path, data)
 
     def remove_stale(self):
         """Removes what an older lesson left that this page does not use, and stray temporaries."""
@@ -389,6 +483,11 @@ class Lesson:
             self.write_made()
 
 
+def said_as(texts, key, name):
+    """A text of the lesson's words with its {number} named as page.js names it ({step})."""
+    return texts.get(key, "").replace("{number}", "{%s}" % name)
+
+
 class Parser(argparse.ArgumentParser):
     """Wrong arguments end with status 1, as they do for the other commands of the project."""
 
@@ -399,11 +498,13 @@ class Parser(argparse.ArgumentParser):
 def parse_arguments(arguments):
     parser = Parser(
         prog=PROGRAM,
-        usage="%(prog)s [SEQUENCE...|all] [--out FOLDER] [RENDER OPTION...]",
+        usage="%(prog)s [SEQUENCE...|all] [--out FOLDER] [--lang LANG] [--only] [--live | RENDER OPTION...]",
         description="Makes a lesson: the videos of the sequences with their captions and chapters, "
-        "and FOLDER/index.html, a page with every sequence's video, steps and transcript.",
+        "and FOLDER/index.html, a page with every sequence's video, steps and transcript. With --live, "
+        "a page whose sections play the scene itself in the browser, made in seconds with no video.",
         epilog="RENDER OPTION: options of quarnel-render for the videos, for example --size 1280x720, "
-        "--jobs N or --crf N.",
+        "--jobs N or --crf N. A live page makes no video and takes none of them; a video already in "
+        "the folder stays beside it, as a file to download.",
     )
     parser.add_argument("sequences", nargs="*", metavar="SEQUENCE", help="1 to 12, or all (default: all)")
     parser.add_argument("--out", default="lesson", metavar="FOLDER", help="the folder (default ./lesson)")
@@ -420,8 +521,16 @@ def parse_arguments(arguments):
         help="a page of the sequences named alone: the files of the folder's other sequences are removed "
         "(without it, the sequences already in the folder stay on the page)",
     )
-    # For tests: the build to take the tools from, and a words file of their own.
+    parser.add_argument(
+        "--live",
+        action="store_true",
+        help="each section plays the scene itself in the browser, its steps choosing where: no video is "
+        "made and nothing is rendered; the pages share two script files beside them (%s, the engine, "
+        "and %s), and open from a folder, a USB stick or a web server" % (ENGINE, PLAYER),
+    )
+    # For tests: the build to take the tools from, a words file and an engine of their own.
     parser.add_argument("--build", metavar="FOLDER", help=argparse.SUPPRESS)
+    parser.add_argument("--engine", metavar="FILE", help=argparse.SUPPRESS)
     parser.add_argument("--words", metavar="FILE", help=argparse.SUPPRESS)
     own, rest = parser.parse_known_args(arguments)
     render_options = []
@@ -456,6 +565,11 @@ def parse_arguments(arguments):
         parser.error("--lang %r: a language is named as its catalogue is (de, pt_BR)" % own.lang)
     own.numbers = sorted(set(numbers))
     own.render_options = render_options
+    if own.live and render_options:
+        parser.error(
+            "%s is for the videos, and a live lesson makes none (leave out --live for videos)"
+            % render_options[0].split("=", 1)[0]
+        )
     for group in option_groups(render_options):
         if group[0] == "--fps" and not group[1].isdigit():
             parser.error("--fps needs a whole number")
@@ -478,15 +592,42 @@ def main(arguments):
         words = os.path.abspath(options.words) if options.words else None
         # English is the render's own default: a video made before there were languages stays.
         language = [] if options.lang == "en" else ["--lang", options.lang]
-        lesson = Lesson(checkout, build, folder, options.render_options + language, words, options.lang)
+        live = options.live
+        lesson = Lesson(checkout, build, folder, [] if live else options.render_options + language, words, options.lang)
         # Everything checked before the folder is touched.
-        lesson.check_render_options(options.numbers[0])
-        kept = set() if options.only else lesson.sequences_in_folder() - set(options.numbers)
+        if live:
+            web_build = os.path.join(checkout, os.environ.get("WEB_BUILD_DIR") or "build-web")
+            engine = os.path.abspath(options.engine or os.path.join(web_build, ENGINE))
+            if not os.path.isfile(engine):
+                raise LessonError("the live scene's engine %s is not built (script/build-web builds it)" % engine)
+        else:
+            lesson.check_render_options(options.numbers[0])
+        in_folder = lesson.sequences_in_folder() | (lesson.live_in_folder() if live else set())
+        kept = set() if options.only else in_folder - set(options.numbers)
+        # A page of videos shows only the sequences with one: a live page's others leave it.
+        left = set() if live or options.only else lesson.live_in_folder() - in_folder - set(options.numbers)
         os.makedirs(folder, exist_ok=True)
-        pages = [lesson.sequence(number, number in kept) for number in sorted(set(options.numbers) | kept)]
-        lesson.write_pages(pages)
+        pages = [lesson.sequence(number, number in kept, live) for number in sorted(set(options.numbers) | kept)]
+        if live:
+            lesson.write_live_files(engine)
+        lesson.write_pages(pages, live)
+        if live:
+            lesson.write_made()
         sequences = [sequence[options.lang] for sequence in pages]
         lesson.remove_stale()
+        if left:
+            print(
+                "%s: sequence%s %s left the page: %s no video (name %s to make %s)"
+                % (
+                    PROGRAM,
+                    "" if len(left) == 1 else "s",
+                    ", ".join(str(number) for number in sorted(left)),
+                    "it has" if len(left) == 1 else "they have",
+                    "it" if len(left) == 1 else "them",
+                    "its video" if len(left) == 1 else "their videos",
+                ),
+                file=sys.stderr,
+            )
         if lesson.removed:
             print(
                 "%s: removed what the page no longer shows: %s" % (PROGRAM, ", ".join(sorted(lesson.removed))),
@@ -504,15 +645,15 @@ def main(arguments):
         return 130
     seconds = sum(sequence.frames / sequence.fps for sequence in sequences)
     steps = sum(len(sequence.steps) for sequence in sequences)
+    if live:
+        # Everything a copy of the folder needs: the pages, the two scripts, the videos kept.
+        size = sum(os.path.getsize(os.path.join(folder, name)) for name in lesson.used if os.path.isfile(os.path.join(folder, name)))
+        what = "%s played live, %.1f MB in all" % (page.length(seconds), size / 1e6)
+    else:
+        what = "%s of video" % page.length(seconds)
     print(
-        "%s: %d sequence%s, %d steps, %s of video"
-        % (
-            os.path.join(folder, "index.html"),
-            len(sequences),
-            "" if len(sequences) == 1 else "s",
-            steps,
-            page.length(seconds),
-        )
+        "%s: %d sequence%s, %d steps, %s"
+        % (os.path.join(folder, "index.html"), len(sequences), "" if len(sequences) == 1 else "s", steps, what)
     )
     return 0
 

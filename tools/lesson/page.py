@@ -1,12 +1,17 @@
-"""The lesson page: one self-contained HTML file for the sequences of a lesson.
+"""The lesson page: one HTML file for the sequences of a lesson, with their videos or, live, with
+the scene itself playing in the browser.
 
 Everything taken from files (titles, descriptions, captions) is HTML-escaped and every file name
 is URL-encoded here, so the page holds whatever the words file and the folder hold. The page
-needs no network: its style and its one small script are inline, and it reads as a transcript
-without the videos.
+needs no network, and it reads as a transcript without the videos or the scene. With videos its
+style and its one small script are inline. Live, one stage (the web edition's canvas, live words,
+step bar and buttons) sits in the section being played, and the engine and the player are two
+script files beside the pages that every language's page shares, under a policy that lets run
+only these files of the page's own folder.
 """
 
 import base64
+import hashlib
 import html
 import urllib.parse
 from dataclasses import dataclass, field
@@ -41,6 +46,8 @@ class Sequence:
     # The captions in every language, the page's first: (code, its name in itself, WebVTT text).
     caption_tracks: List[Tuple[str, str, str]] = field(default_factory=list)
     texts: Dict[str, str] = field(default_factory=dict)  # the page's own words in its language
+    # Live: the scene plays on the page; the video, when the folder has one, is there to download.
+    live: bool = False
 
     @property
     def anchor(self):
@@ -57,6 +64,18 @@ class Sequence:
     def seconds(self, frame):
         """Where a frame begins in the video, in seconds (frame 1 at 0)."""
         return (frame - 1) / self.fps
+
+
+@dataclass
+class Live:
+    """What a live page holds beside its sections: the stage's markup (in the words of the page's
+    language) and style, the player's words as page.js reads them (JSON), and the script files
+    beside the page, run in this order."""
+
+    stage: str
+    stage_style: str
+    words_json: str
+    scripts: List[str]
 
 
 def said(texts, key, **values):
@@ -186,6 +205,51 @@ a:focus-visible, video:focus-visible { outline: 3px solid var(--focus); outline-
 }
 """
 
+# A live section: the place of the stage, dark and 16:9, with a button that brings the stage
+# there (over the poster when there is one); the stage sits beside the steps where there is room.
+LIVE_STYLE = """
+.player.live .slot { position: relative; }
+.player.live .slot:not(.holding) {
+  aspect-ratio: 16 / 9; background: #0d1117; border-radius: .5rem; overflow: hidden;
+}
+.player.live .still { display: block; width: 100%; height: 100%; object-fit: cover; opacity: .55; }
+.player.live .holding .still, .player.live .holding .play-here { display: none; }
+.play-here {
+  position: absolute; inset: 0; display: flex; flex-direction: column; align-items: center;
+  justify-content: center; gap: .75rem; padding: 1rem; text-align: center; color: #f2f5f8;
+  font-weight: 600; font-size: 1.1rem; text-decoration: none;
+}
+.play-here .icon {
+  width: 4rem; height: 4rem; border-radius: 50%; background: var(--accent); position: relative;
+  box-shadow: 0 .2rem .8rem rgba(0, 0, 0, .5);
+}
+.play-here .icon::before {
+  content: ""; position: absolute; left: 1.55rem; top: 1.2rem; width: 0; height: 0;
+  border-style: solid; border-width: .8rem 0 .8rem 1.3rem;
+  border-color: transparent transparent transparent #ffffff;
+}
+[dir="rtl"] .play-here .icon { transform: scaleX(-1); }
+.play-here:hover .icon, .play-here:focus-visible .icon { background: #0d6fd6; }
+.play-here:hover span:last-child { text-decoration: underline; }
+.play-here:focus-visible { outline: 3px solid var(--focus); outline-offset: -3px; }
+.player.live figcaption { font-size: .9rem; color: var(--muted); margin-top: .4rem; }
+.player.live canvas:focus-visible { outline: 3px solid var(--focus); outline-offset: -3px; }
+/* On a phone the stage takes the screen's whole width, and the buttons stay on one line. */
+@media (max-width: 30rem) {
+  .player.live .slot { margin-inline: -1rem; }
+  .player.live .screen, .player.live .slot:not(.holding) { border-radius: 0; }
+  .player.live #play .label { display: none; }
+  .player.live .controls .wide { min-width: 2.75rem; }
+}
+@media print {
+  .player.live .screen, .player.live .play-here { display: none !important; }
+  .player.live .slot, .player.live .slot:not(.holding) { aspect-ratio: auto; background: none; }
+  .player.live .still { opacity: 1; }
+  .player.live.unpictured { display: none; }
+  .body.unpictured { display: block; }
+}
+"""
+
 # Step links without this script open the video at the step (a media fragment); with it they
 # move the player on the page to the step's first frame and play from there, and the step the
 # video is in is marked as it plays.
@@ -219,6 +283,48 @@ SCRIPT = """
 """
 
 
+def live_step_item(sequence, step):
+    """A step of a live section: a link that plays the scene from the step's first frame, and
+    opens the page there when followed elsewhere (#seq=N&step=K)."""
+    start = sequence.seconds(step.first)
+    label = said(sequence.texts, "step", number=step.number)
+    lines = [
+        '<li data-sequence="%d" data-step="%d">' % (sequence.number, step.number),
+        '<a href="#seq=%d&amp;step=%d" data-sequence="%d" data-step="%d">'
+        % (sequence.number, step.number, sequence.number, step.number)
+        + '<span class="time"><time datetime="%s">%s</time></span>'
+        % (duration_attribute(start), clock(start))
+        + '<span class="title"><span class="k">%s</span> %s</span></a>'
+        % (escape(label), escape(step.title or label)),
+    ]
+    if step.caption:
+        lines.append('<p class="caption">%s</p>' % escape(step.caption))
+    lines.append("</li>")
+    return "\n".join(lines)
+
+
+def live_player(sequence, stage):
+    """A live section's place for the stage: the stage itself when `stage` is given (the section
+    played first), else a button that brings it here; the poster behind it when there is one."""
+    pictured = "" if sequence.poster else " unpictured"
+    parts = ['<figure class="player live%s">' % pictured, '<div class="slot%s" data-sequence="%d">'
+             % (" holding" if stage else "", sequence.number)]
+    if stage:
+        parts.append(stage)
+    if sequence.poster:
+        parts.append('<img class="still" src="%s" alt="" width="1920" height="1080">' % url(sequence.poster))
+    parts.append(
+        '<a class="play-here" href="#seq=%d&amp;step=1" data-sequence="%d" data-step="1">'
+        '<span class="icon" aria-hidden="true"></span><span>%s</span></a>'
+        % (sequence.number, sequence.number, escape(said(sequence.texts, "play-here", number=sequence.number)))
+    )
+    parts.append("</div>")
+    if sequence.video:
+        parts.append("<figcaption>%s</figcaption>" % files_line(sequence, "live-files"))
+    parts.append("</figure>")
+    return "\n".join(parts)
+
+
 def step_item(sequence, step, video_id):
     start = sequence.seconds(step.first)
     end = sequence.seconds(step.last + 1)
@@ -238,7 +344,8 @@ def step_item(sequence, step, video_id):
     return "\n".join(lines)
 
 
-def sequence_section(sequence):
+def sequence_section(sequence, stage=None):
+    """A sequence's section; live, `stage` is the stage's markup for the section played first."""
     video_id = "video-%d" % sequence.number
     heading_id = sequence.anchor + "-title"
     about_id = sequence.anchor + "-about"
@@ -254,6 +361,12 @@ def sequence_section(sequence):
     facts = escape(said(sequence.texts, "facts", steps=steps, frames=sequence.frames, fps=sequence.fps))
     runs = '<time datetime="%s">%s</time>' % (duration_attribute(seconds), length(seconds))
     parts.append('<p class="facts">%s</p>' % facts.replace("{length}", runs))
+    if sequence.live:
+        pictured = "" if sequence.poster else " unpictured"
+        parts += ['<div class="body%s">' % pictured, live_player(sequence, stage)]
+        parts += steps_list(sequence, [live_step_item(sequence, step) for step in sequence.steps])
+        parts += ["</div>", "</section>"]
+        return "\n".join(parts)
     # The tracks are inside the page as data: addresses of the files' WebVTT text: a browser
     # loads a track with the rules for other origins, and a page opened from file:// is an
     # origin of its own, so a track beside it would be refused.
@@ -290,18 +403,27 @@ def sequence_section(sequence):
         '<img src="%s" alt="%s" width="1920" height="1080">' % (url(sequence.poster), escape(poster_alt)),
         "<figcaption>%s</figcaption>" % files_line(sequence),
         "</figure>",
-        '<div class="steps">',
-        '<h3 id="%s-steps">%s</h3>' % (sequence.anchor, escape(said(sequence.texts, "steps"))),
-        '<ol aria-labelledby="%s-steps">' % sequence.anchor,
     ]
-    parts += [step_item(sequence, step, video_id) for step in sequence.steps]
-    parts += ["</ol>", "</div>", "</div>", "</section>"]
+    parts += steps_list(sequence, [step_item(sequence, step, video_id) for step in sequence.steps])
+    parts += ["</div>", "</section>"]
     return "\n".join(parts)
 
 
-def files_line(sequence):
+def steps_list(sequence, items):
+    """The list of a sequence's steps, under its heading."""
+    return [
+        '<div class="steps">',
+        '<h3 id="%s-steps">%s</h3>' % (sequence.anchor, escape(said(sequence.texts, "steps"))),
+        '<ol aria-labelledby="%s-steps">' % sequence.anchor,
+        *items,
+        "</ol>",
+        "</div>",
+    ]
+
+
+def files_line(sequence, key="files"):
     """The files of a sequence, each a link, in the sentence of the page's language."""
-    line = escape(said(sequence.texts, "files"))
+    line = escape(said(sequence.texts, key))
     for name, place in ((sequence.video, "{video}"), (sequence.captions, "{captions}"), (sequence.chapters, "{chapters}")):
         line = line.replace(place, '<a href="%s">%s</a>' % (url(name), escape(name)))
     return line
@@ -341,32 +463,71 @@ def contents(sequences, texts):
     )
 
 
-def lesson_page(sequences, texts, language="en", languages=()):
+def source_hash(text):
+    """The policy's source for an inline style of exactly this text."""
+    return "'sha256-%s'" % base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode("ascii")
+
+
+def live_policy(style, pictures):
+    """Nothing from anywhere but the script files of the page's own folder ('self': a hash would
+    need the files' integrity checked, which a browser does only for files it may read across
+    origins, and a page from file:// is an origin of its own), the compiling of the engine's wasm
+    (not eval: eval and `new Function` stay refused), the engine's reading of that wasm from a
+    data: address inside itself, this style, and the posters beside the page when there are any."""
+    return "; ".join(
+        [
+            "default-src 'none'",
+            "script-src 'self' 'wasm-unsafe-eval'",
+            "style-src %s" % source_hash(style),
+            "connect-src data:",
+        ]
+        + (["img-src 'self'"] if pictures else [])
+        + ["base-uri 'none'", "form-action 'none'"]
+    )
+
+
+def lesson_page(sequences, texts, language="en", languages=(), live=None):
     """The whole page as text, in `language` (a catalogue's name) with `texts`, the page's own words
-    in it; `languages` the switch's entries, (code, name, address, current) each."""
+    in it; `languages` the switch's entries, (code, name, address, current) each. `live`: a Live,
+    for a page whose sections play the scene."""
     total = sum(sequence.frames / sequence.fps for sequence in sequences)
     count = len(sequences)
     title = said(texts, "title")
     direction = "rtl" if language.split("_")[0] in ("ar", "fa", "he", "ur") else "ltr"
+    style = STYLE + LIVE_STYLE + live.stage_style if live else STYLE
+    head = ['<meta charset="utf-8">']
+    if live:
+        pictures = any(sequence.poster for sequence in sequences)
+        head.append('<meta http-equiv="Content-Security-Policy" content="%s">' % live_policy(style, pictures))
     parts = [
         "<!DOCTYPE html>",
         '<html lang="%s" dir="%s">' % (escape(bcp47(language)), direction),
         "<head>",
-        '<meta charset="utf-8">',
+        *head,
         '<meta name="viewport" content="width=device-width, initial-scale=1">',
         "<title>%s</title>" % escape(title),
-        "<style>%s</style>" % STYLE,
+        "<style>%s</style>" % style,
         "</head>",
         "<body>",
         '<div class="page">',
         "<header>",
         language_switch(texts, languages),
         "<h1>%s</h1>" % escape(title),
-        '<p class="lead">%s</p>' % escape(said(texts, "lead", sequences=count, length=length(total))),
+        '<p class="lead">%s</p>'
+        % escape(said(texts, "live-lead" if live else "lead", sequences=count, length=length(total))),
         contents(sequences, texts),
         "</header>",
         "<main>",
     ]
-    parts += [sequence_section(sequence) for sequence in sequences]
-    parts += ["</main>", "</div>", "<script>%s</script>" % SCRIPT, "</body>", "</html>", ""]
+    if not live:
+        parts += [sequence_section(sequence) for sequence in sequences]
+        parts += ["</main>", "</div>", "<script>%s</script>" % SCRIPT, "</body>", "</html>", ""]
+        return "\n".join(parts)
+    # The stage starts in the first section; the player moves it where the address asks.
+    parts += [sequence_section(sequence, live.stage if index == 0 else None) for index, sequence in enumerate(sequences)]
+    parts += ["</main>", "</div>"]
+    # A data block, never run, for the player's words.
+    parts.append('<script type="application/json" id="words">%s</script>' % live.words_json)
+    parts += ['<script src="%s"></script>' % url(name) for name in live.scripts]
+    parts += ["</body>", "</html>", ""]
     return "\n".join(parts)

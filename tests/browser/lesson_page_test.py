@@ -315,7 +315,7 @@ class LiveLessonInBrowser(unittest.TestCase):
         if chromium is None:
             raise RuntimeError("no chromium on the search path (script/bootstrap installs it)")
         subprocess.run([os.path.join(CHECKOUT, "script", "build-web")], cwd=CHECKOUT, check=True,
-                       stdout=subprocess.DEVNULL)
+                       stdout=subprocess.DEVNULL, env=dict(os.environ, WEB_BUILD_TARGET="quarnel-web"))
         command = [sys.executable, os.path.join(CHECKOUT, "tools", "lesson", "lesson.py")]
         command += [str(n) for n in LIVE_SEQUENCES] + ["--out", LIVE_FOLDER, "--build", BUILD, "--live", "--only"]
         subprocess.run(command, cwd=CHECKOUT, check=True)

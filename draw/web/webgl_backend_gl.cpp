@@ -7,7 +7,8 @@
 // are tessellated and drawn here under the projection itself. A frame is drawn into a framebuffer
 // of our own (colour and 24-bit depth) and its colour copied onto the canvas at its end: WebGL
 // copies depth only between framebuffers of one depth format, and the kept layer's copies of
-// colour and depth go between two of ours.
+// colour and depth go between two of ours. It is drawn there upside down and turned over by that
+// copy, so that its rows run top first as a window's do on the desktop (see `upsideDown`).
 #include "draw/web/webgl_backend.h"
 
 #include "draw/cached/clip_view.h"
@@ -212,12 +213,38 @@ struct OwnFramebuffer {
     }
 };
 
-// Copies colour and depth, or colour alone, between two framebuffers of one size.
-void copyFramebuffer(GLuint from, GLuint to, int width, int height, bool depth) {
+// Copies colour and depth, or colour alone, between two framebuffers of one size; turned over
+// (the bottom row becomes the top one) with `turnOver`. Pixel for pixel either way.
+void copyFramebuffer(GLuint from, GLuint to, int width, int height, bool depth, bool turnOver = false) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height,
+    glBlitFramebuffer(0, 0, width, height, 0, turnOver ? height : 0, width, turnOver ? 0 : height,
                       GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT : 0), GL_NEAREST);
+}
+
+// The clip coordinates `clip` gives, with y the other way round where `upsideDown`: the matrix's
+// row for clip y negated, which is exact.
+GlMatrix rowsTurned(GlMatrix clip, bool upsideDown) {
+    if (upsideDown) {
+        for (int column = 0; column < 4; column++) {
+            clip.m[column * 4 + 1] = -clip.m[column * 4 + 1];
+        }
+    }
+    return clip;
+}
+
+// Quadrilaterals cut into triangles as the GL here cuts those it is given in an index list, which
+// is how the desktop's executor hands over shapes across a side of the view: along the diagonal
+// from the second corner to the fourth, (0, 1, 3) and (1, 2, 3), inside the view or not. (The
+// plan's own cut, cutIntoTriangles, is the immediate path's, and shapes inside the view come cut
+// that way.) Cut along the other diagonal, a sphere across a side is shaded differently inside
+// each of its quadrilaterals, by up to 12 levels.
+void cutQuadrilaterals(const uint32_t* corners, size_t count, std::vector<uint32_t>& into) {
+    for (size_t k = 0; k + 3 < count; k += 4) {
+        const uint32_t triangles[6] = {corners[k],     corners[k + 1], corners[k + 3],
+                                       corners[k + 1], corners[k + 2], corners[k + 3]};
+        into.insert(into.end(), triangles, triangles + 6);
+    }
 }
 
 } // namespace
@@ -251,6 +278,14 @@ struct WebglState final : PlanExecutor {
     OwnFramebuffer scene; // what a frame is drawn into
     OwnFramebuffer layer; // the kept layer: a copy of a frame's still part
     bool sceneReady = false;
+    // Frames drawn with their rows the other way round: the clip coordinates' y negated, the
+    // picture turned over as it is copied onto the canvas. Mesa keeps a window's rows (and a
+    // pbuffer's) top first and rasterises in those coordinates, a framebuffer object's bottom
+    // first; the same triangles drawn both ways differ in pixels on their edges and, by the
+    // roundings of the colours across them, here and there inside. So the frame is drawn here as
+    // the program's window and quarnel-render's pbuffer hold it (docs/drawing.md has the figures).
+    // Only into our own framebuffer: the canvas, where none could be made, is drawn as it is.
+    bool upsideDown = false;
     KeptBuffers kept;
     std::vector<uint32_t> keptIndexCopy; // the kept indices, for cutting kept strips and fans
 
@@ -360,7 +395,7 @@ struct WebglState final : PlanExecutor {
             return;
         }
         const ClipView plain = plainView();
-        sendView(projection, plain);
+        sendView(rowsTurned(projection, upsideDown), plain);
         sendLightState(plan.color(), plan.lights());
         glBindVertexArray(vertexArrays[0][0]);
         glBindBuffer(GL_ARRAY_BUFFER, streamVertices);
@@ -449,20 +484,24 @@ struct WebglState final : PlanExecutor {
                 continue;
             }
             const uint32_t* indices = run.streamed ? part.stream->indices.data() : keptIndexCopy.data();
-            cutting.clear();
-            cutting.indices.assign(indices + run.firstIndex, indices + run.firstIndex + run.indexCount);
-            cutting.pieces.push_back({run.mode, 0, run.indexCount});
-            cutIntoTriangles(cutting, 0);
             cutStart[i] = cut.size();
-            cutCount[i] = cutting.indices.size();
-            cut.insert(cut.end(), cutting.indices.begin(), cutting.indices.end());
+            if (run.mode == MeshMode::quadrilaterals) {
+                cutQuadrilaterals(indices + run.firstIndex, run.indexCount, cut);
+            } else {
+                cutting.clear();
+                cutting.indices.assign(indices + run.firstIndex, indices + run.firstIndex + run.indexCount);
+                cutting.pieces.push_back({run.mode, 0, run.indexCount});
+                cutIntoTriangles(cutting, 0);
+                cut.insert(cut.end(), cutting.indices.begin(), cutting.indices.end());
+            }
+            cutCount[i] = cut.size() - cutStart[i];
         }
 
         GlMatrix clipMatrix{};
         for (int i = 0; i < 4; i++) {
             clipMatrix.m[i * 5] = part.view->clipScale[i];
         }
-        sendView(clipMatrix, *part.view);
+        sendView(rowsTurned(clipMatrix, upsideDown), *part.view);
         if (keptPointedAt[0] != kept.buffer[0] || keptPointedAt[1] != kept.buffer[1]) {
             pointArrays(Source::kept);
         }
@@ -610,9 +649,10 @@ void WebglBackend::endFrame() {
     WebglState& s = *state;
     s.plan.finishDrawing();
     s.plan.endFrame();
-    // The frame onto the canvas, which stays bound: what the page reads is the picture.
+    // The frame onto the canvas, the right way up, and the canvas stays bound: what the page reads
+    // is the picture.
     if (s.sceneReady) {
-        copyFramebuffer(s.scene.framebuffer, 0, int(s.width), int(s.height), false);
+        copyFramebuffer(s.scene.framebuffer, 0, int(s.width), int(s.height), false, s.upsideDown);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         s.count(4);
     }
@@ -680,6 +720,7 @@ void WebglBackend::resize(unsigned width, unsigned height, int ortho) {
     glViewport(0, 0, GLsizei(width), GLsizei(s.height));
     s.count();
     s.sceneReady = s.scene.prepare(int(width), int(s.height));
+    s.upsideDown = s.sceneReady;
     s.bindScene();
     s.projection = glViewProjection(width, height, ortho);
     s.plan.projectionChanged();

@@ -3,11 +3,12 @@
 Each case is drawn by the WebAssembly build on a canvas of a small test page of its own and by
 quarnel-render without antialiasing at the same size, and the pixels that differ by more than one
 level are counted: all of them, and those not next to an edge of the reference picture. The bounds
-are the renderer's and the case's (see BOUNDS): through ANGLE on llvmpipe a frame whose shapes
-lie inside the view keeps within 0.05 %, and one where many shapes are cut by the sides of the view
-(a close-up, the orthographic view) within 0.15 %; SwiftShader rasterises the silhouettes of dense
-coils its own way, within 1 %, and shades within one level inside but for 0.4 % of the pixels. Usage: web_frames_test.py SOURCE_DIR BUILD_DIR
-WEB_SCRIPT (pictures of a failing case are kept in BUILD_DIR/web-frames/).
+are the renderer's and the case's (see BOUNDS): through ANGLE on llvmpipe the page draws the
+program's pixels (none off by more than one level where measured; 0.01 % allowed), since it draws
+the same triangles in the same rows as the program's window; SwiftShader rasterises the
+silhouettes of dense coils its own way, within 1 %, and shades within one level inside but for
+0.4 % of the pixels. Usage: web_frames_test.py SOURCE_DIR BUILD_DIR WEB_SCRIPT (pictures of a
+failing case are kept in BUILD_DIR/web-frames/).
 """
 
 import base64
@@ -51,7 +52,7 @@ def dom_keys(keys):
 # The share of pixels that may be off by more than one level, and of those not next to an edge, for
 # frames inside the view and for frames with many shapes cut by its sides.
 BOUNDS = {
-    "llvmpipe": {False: (0.0005, 0.0005), True: (0.0015, 0.001)},
+    "llvmpipe": {False: (0.0001, 0.0001), True: (0.0001, 0.0001)},
     "swiftshader": {False: (0.01, 0.004), True: (0.01, 0.004)},
 }
 

@@ -88,17 +88,19 @@ declare -A samples # "figure side" -> values, one a line
 add() { samples["$1 $2"]+="$3"$'\n'; }
 median_of() { printf '%s' "${samples["$1 $2"]:-}" | median; }
 
-# The still stretches, as this checkout finds them (the scene's values are the same in both).
+# The still stretches, as this checkout finds them (the scene's values are the same in both): twice
+# $still_frames frames from the middle of each (or all but the first three of a shorter one). The
+# CPU time a frame is that of a run over all of them less a run over the first half.
 declare -A still_from still_count
 for sequence in "${sequences[@]}"; do
   read -r _ _ first length < <(build/quarnel-bench stretches "$sequence" /dev/null | grep '^stretch still ')
-  [ "${length:-0}" -gt 3 ] || continue
-  if [ "$length" -ge $((still_frames + 6)) ]; then
-    still_from[$sequence]=$((first + (length - still_frames) / 2))
-    still_count[$sequence]=$still_frames
+  [ "${length:-0}" -gt 7 ] || continue
+  if [ "$length" -ge $((2 * still_frames + 6)) ]; then
+    still_from[$sequence]=$((first + (length - 2 * still_frames) / 2))
+    still_count[$sequence]=$((2 * still_frames))
   else
     still_from[$sequence]=$((first + 3))
-    still_count[$sequence]=$((length - 3))
+    still_count[$sequence]=$(((length - 3) / 2 * 2))
   fi
 done
 
@@ -109,14 +111,19 @@ for ((round = 1; round <= rounds; round++)); do
     root=$(root_of "$side")
     add render "$side" "$(render_cpu_a_frame "$side" "$render_sequence" "$render_first" $((render_frames + 1)) out)"
 
+    # Wall times as the bench takes them, frame by frame, and CPU times from two runs of each.
     raw=$work/window-$side-$round.csv
-    (cd "$root" && build/quarnel-bench floor "$floor_frames" "$raw" >>"$log")
-    for sequence in "${!still_from[@]}"; do
-      (cd "$root" && build/quarnel-bench stretch "$sequence" "${still_from[$sequence]}" "${still_count[$sequence]}" \
-        still "$raw" >>"$log")
-    done
+    long=$(cpu_seconds "$root" build/quarnel-bench floor $((2 * floor_frames)) "$raw")
+    short=$(cpu_seconds "$root" build/quarnel-bench floor "$floor_frames" /dev/null)
+    add floor_cpu "$side" "$(awk -v l="$long" -v s="$short" -v n="$floor_frames" 'BEGIN { print 1000 * (l - s) / n }')"
     add floor "$side" "$(awk -F, '$2 == "floor" { print $4 }' "$raw" | median)"
     for sequence in "${!still_from[@]}"; do
+      from=${still_from[$sequence]}
+      count=${still_count[$sequence]}
+      long=$(cpu_seconds "$root" build/quarnel-bench stretch "$sequence" "$from" "$count" still "$raw")
+      short=$(cpu_seconds "$root" build/quarnel-bench stretch "$sequence" "$from" $((count / 2)) still /dev/null)
+      add "still_cpu$sequence" "$side" \
+        "$(awk -v l="$long" -v s="$short" -v n=$((count / 2)) 'BEGIN { print 1000 * (l - s) / n }')"
       add "still$sequence" "$side" "$(awk -F, -v q="$sequence" '$2 == "still" && $3 == q { print $4 }' "$raw" | median)"
     done
 
@@ -161,19 +168,33 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
   printf '  A %.0f ms   B %.0f ms   A/B %sx\n' "$a" "$b" "$(ratio "$a" "$b")"
   echo
   echo "A still frame against the clear-and-swap floor, in the window at 1920x1080: the cached path"
-  echo "with its kept layer over $still_frames frames of each sequence's longest still stretch; ms"
-  echo "seq |    first | still A  still B | floor A  floor B | xfloor A  xfloor B"
+  echo "with its kept layer over frames of each sequence's longest still stretch; the wall time a frame"
+  echo "(median of all frames) and the CPU time a frame of all the program's threads (a run over all"
+  echo "the frames less a run over the first half), ms"
+  row='%3s | %8s | %7s  %7s  %8s  %8s | %7s  %7s  %8s  %8s\n'
+  # shellcheck disable=SC2059
+  printf "$row" seq first "wall A" "wall B" "xfloor A" "xfloor B" "CPU A" "CPU B" "xfloor A" "xfloor B"
+  fa=$(median_of floor A)
+  fb=$(median_of floor B)
+  ca=$(median_of floor_cpu A)
+  cb=$(median_of floor_cpu B)
+  # shellcheck disable=SC2059
+  printf "$row" "" floor "$(printf %.2f "$fa")" "$(printf %.2f "$fb")" - - "$(printf %.2f "$ca")" \
+    "$(printf %.2f "$cb")" - -
   for sequence in $(printf '%s\n' "${!still_from[@]}" | sort -n); do
     sa=$(median_of "still$sequence" A)
     sb=$(median_of "still$sequence" B)
-    fa=$(median_of floor A)
-    fb=$(median_of floor B)
-    printf '%3d | %8d | %7.2f  %7.2f | %7.2f  %7.2f | %8s  %8s\n' "$sequence" "${still_from[$sequence]}" \
-      "$sa" "$sb" "$fa" "$fb" "$(ratio "$sa" "$fa")" "$(ratio "$sb" "$fb")"
-    echo "$(ratio "$sa" "$fa") $(ratio "$sb" "$fb")" >>"$work/xfloor"
+    pa=$(median_of "still_cpu$sequence" A)
+    pb=$(median_of "still_cpu$sequence" B)
+    # shellcheck disable=SC2059
+    printf "$row" "$sequence" "${still_from[$sequence]}" "$(printf %.2f "$sa")" "$(printf %.2f "$sb")" \
+      "$(ratio "$sa" "$fa")" "$(ratio "$sb" "$fb")" "$(printf %.2f "$pa")" "$(printf %.2f "$pb")" \
+      "$(ratio "$pa" "$ca")" "$(ratio "$pb" "$cb")"
+    echo "$(ratio "$sa" "$fa") $(ratio "$sb" "$fb") $(ratio "$pa" "$ca") $(ratio "$pb" "$cb")" >>"$work/xfloor"
   done
-  printf 'median over the sequences: A %sx   B %sx the floor\n' "$(cut -d' ' -f1 "$work/xfloor" | median)" \
-    "$(cut -d' ' -f2 "$work/xfloor" | median)"
+  printf 'median over the sequences, times the floor: wall A %sx B %sx; CPU A %sx B %sx\n' \
+    "$(cut -d' ' -f1 "$work/xfloor" | median)" "$(cut -d' ' -f2 "$work/xfloor" | median)" \
+    "$(cut -d' ' -f3 "$work/xfloor" | median)" "$(cut -d' ' -f4 "$work/xfloor" | median)"
   echo
   echo "Live moving frames: the program itself in its window, sequence $live_sequence unpaced, frames"
   echo "$((live_first + 1)) to $((live_first + live_frames)); a frame's wall time and its main thread's CPU time (between"

@@ -114,8 +114,11 @@ TEST(RenderFaults, StopSignalsKeepTheFinishedPicturesRemoveTemporariesAndEndWith
 TEST(RenderFaults, AWorkerKilledMidRangeIsReportedWithItsMissingFramesAndResumeCompletesTheRange) {
     RenderFolder folder;
     const std::string out = folder / "pictures";
-    const std::vector<std::string> range = {"8",      "--to", "30",    "--size", "64x36",
-                                            "--jobs", "2",    "--out", out};
+    // Long enough that the worker killed is still drawing however slowly this test is scheduled:
+    // each worker has 200 frames to draw, and it is killed once two pictures are there.
+    const long last = 400;
+    const std::vector<std::string> range = {
+        "8", "--to", std::to_string(last), "--size", "64x36", "--jobs", "2", "--out", out};
     std::vector<std::string> argv = {renderer};
     argv.insert(argv.end(), range.begin(), range.end());
     ChildProgram child;
@@ -136,7 +139,7 @@ TEST(RenderFaults, AWorkerKilledMidRangeIsReportedWithItsMissingFramesAndResumeC
     ASSERT_NE(listed, std::string::npos) << said;
     std::vector<std::string> present = namesIn(out);
     std::vector<long> absent;
-    for (long frame = 1; frame <= 30; frame++) {
+    for (long frame = 1; frame <= last; frame++) {
         if (!std::filesystem::exists(out + "/" + frameNames(frame, frame)[0])) {
             absent.push_back(frame);
         }
@@ -157,10 +160,11 @@ TEST(RenderFaults, AWorkerKilledMidRangeIsReportedWithItsMissingFramesAndResumeC
     ASSERT_EQ(status, 0) << resumed;
     EXPECT_NE(resumed.find("rendered " + std::to_string(absent.size()) + " frame"), std::string::npos)
         << resumed;
-    EXPECT_EQ(namesIn(out), frameNames(1, 30));
+    EXPECT_EQ(namesIn(out), frameNames(1, last));
 
     // The same pictures as a run that was never cut short.
-    std::vector<std::string> whole = {"8", "--to", "30", "--size", "64x36", "--jobs", "3", "--out", "whole"};
+    std::vector<std::string> whole = {"8",     "--to", std::to_string(last), "--size", "64x36", "--jobs", "3",
+                                      "--out", "whole"};
     std::string again = render(whole, folder.path, status);
     ASSERT_EQ(status, 0) << again;
     EXPECT_TRUE(folderContents(out) == folderContents(folder / "whole"));

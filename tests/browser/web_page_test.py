@@ -5,7 +5,8 @@ refresh rates, playback to the end, and the page's own behaviour from file:// an
 under its policy. Drawn on SwiftShader; a short run on ANGLE over llvmpipe as well.
 
 Usage: web_page_test.py BUILD_FOLDER. The page is made by script/web into BUILD_FOLDER/web-test;
-the screenshots are written to build-web/web-page-375.png and web-page-1920.png of the checkout.
+the screenshots are written to build-web/web-page-WIDTHxHEIGHT.png of the checkout (375x800,
+800x375, 1920x1080, 3840x2160).
 """
 
 import base64
@@ -745,26 +746,36 @@ class PageItself(PageTest):
             self.assertNotRegex(sources, r"https?:|\*|'unsafe-inline'|'unsafe-eval'|'self'", directive)
         self.assertEqual(len(re.findall(r"<script>", page)), 2, "two scripts, each allowed by its hash")
 
-    def test_screenshots_at_375_and_1920_and_the_ratio_cap(self):
+    def test_screenshots_from_a_phone_to_4k_and_the_ratio_cap(self):
         os.makedirs(SCREENSHOTS, exist_ok=True)
-        for width, height, ratio in ((375, 800, 3), (1920, 1080, 1)):
-            self.browser.send(
-                "Emulation.setDeviceMetricsOverride",
-                {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": width < 600},
-            )
-            try:
-                self.open("seq=5&step=4")
-                self.refresh(60, 4)
-                # Nothing wider than the screen, and the canvas's buffer its box at 2 pixels a pixel at
-                # most.
-                self.assertLessEqual(self.browser.evaluate("document.documentElement.scrollWidth"), width)
-                size = self.browser.evaluate(
-                    "(() => { const r = canvas.getBoundingClientRect(); return [canvas.width, r.width]; })()"
+        # A phone upright and sideways, a laptop's screen, a 4K screen at one pixel a pixel.
+        for width, height, ratio, mobile in ((375, 800, 3, True), (800, 375, 3, True), (1920, 1080, 1, False),
+                                             (3840, 2160, 1, False)):
+            with self.subTest(size="%dx%d" % (width, height)):
+                self.browser.send(
+                    "Emulation.setDeviceMetricsOverride",
+                    {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile},
                 )
-                self.assertEqual(size[0], round(size[1] * min(ratio, 2)))
-                self.browser.screenshot(os.path.join(SCREENSHOTS, "web-page-%d.png" % width))
-            finally:
-                self.browser.resize(*self.window)
+                try:
+                    self.open("seq=5&step=4")
+                    self.refresh(60, 4)
+                    # Nothing wider than the screen; the whole picture fits on it; its buffer is its
+                    # box at 2 pixels a pixel at most, and the module draws into all of it.
+                    self.assertLessEqual(self.browser.evaluate("document.documentElement.scrollWidth"), width)
+                    canvas = self.browser.evaluate(
+                        """(() => { const r = canvas.getBoundingClientRect();
+                             const gl = canvas.getContext('webgl2');
+                             return {buffer: [canvas.width, canvas.height], box: [r.width, r.height],
+                                     viewport: Array.from(gl.getParameter(gl.VIEWPORT))}; })()"""
+                    )
+                    scale = min(ratio, 2)
+                    self.assertEqual(canvas["buffer"], [round(side * scale) for side in canvas["box"]])
+                    self.assertEqual(canvas["viewport"], [0, 0] + canvas["buffer"])
+                    self.assertLessEqual(canvas["box"][1], height)
+                    self.assertGreaterEqual(canvas["box"][0], min(width, 1000) * 0.6, "the picture is the page's most")
+                    self.browser.screenshot(os.path.join(SCREENSHOTS, "web-page-%dx%d.png" % (width, height)))
+                finally:
+                    self.browser.resize(*self.window)
         self.assertEqual(self.browser.problems(), [])
 
 

@@ -322,14 +322,18 @@
     return orLastBefore ? last : null;
   }
 
-  // A cue's lines in the live region, each on its line.
+  // Between a cue's lines where the page's style runs them on as one text (a box narrower than
+  // the videos' lines): a space, but none in the scripts written without spaces.
+  const lineJoin = /^(zh|ja)\b/.test(language) ? '' : ' ';
+
+  // A cue's lines in the live region, each on its line where there is room for the videos' lines.
   function showCue(cue) {
     if (cue === shownCue) return;
     shownCue = cue;
     const caption = element('now-caption');
     caption.replaceChildren();
     for (const [index, line] of (cue ? cue.lines : []).entries()) {
-      if (index > 0) caption.append(document.createElement('br'));
+      if (index > 0) caption.append(document.createElement('br'), lineJoin);
       caption.append(line);
     }
   }

@@ -65,9 +65,10 @@ void quarnel_restart(void);
 // Holds the frame (1) or lets it advance again (0): the page's play/pause.
 void quarnel_set_paused(int paused);
 
-// {"sequence":N,"step":K,"steps":S,"frame":F,"paused":0|1,"done":0|1,"captions":0|1}: the
-// sequence, its current step and number of steps, the frames run since the set-up, the hold, the
-// sequence's end, and whether captions are asked for (the "c" key).
+// {"sequence":N,"step":K,"steps":S,"frame":F,"paused":0|1,"done":0|1,"captions":0|1,
+//  "drawing":0|1}: the sequence, its current step and number of steps, the frames run since the
+// set-up, the hold, the sequence's end, whether captions are asked for (the "c" key), and whether
+// frames are drawn (a canvas was given and WebGL2 draws the scene on it).
 const char* quarnel_status_json(void);
 
 // The running sequence's words and steps in `language` ("en"; a null or empty one: "en"):

@@ -297,7 +297,7 @@ EMSCRIPTEN_KEEPALIVE const char* quarnel_status_json(void) {
            ",\"step\":" + std::to_string(scene.animationStep) + ",\"steps\":" + std::to_string(steps) +
            ",\"frame\":" + std::to_string(run.frame) + ",\"paused\":" + (run.held ? "1" : "0") +
            ",\"done\":" + (scene.done != 0 ? "1" : "0") +
-           ",\"captions\":" + (liveCaptionsShown() ? "1" : "0") + "}";
+           ",\"captions\":" + (liveCaptionsShown() ? "1" : "0") + ",\"drawing\":" + (webgl ? "1" : "0") + "}";
     return text.c_str();
 }
 

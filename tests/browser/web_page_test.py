@@ -190,6 +190,7 @@ def make_page():
 
 class PageTest(unittest.TestCase):
     renderer = "swiftshader"
+    graphics = None  # flags in place of the renderer's
     window = (1280, 800)  # wide enough for the picture and the steps side by side
 
     @classmethod
@@ -199,7 +200,7 @@ class PageTest(unittest.TestCase):
             raise RuntimeError("no chromium on the search path (script/bootstrap installs it)")
         if not os.path.exists(PAGE) or os.environ.get("QUARNEL_WEB_TEST_MAKE", "1") == "1":
             make_page()
-        cls.browser = cdp.Browser(chromium, graphics=cdp.GRAPHICS[cls.renderer])
+        cls.browser = cdp.Browser(chromium, graphics=cls.graphics or cdp.GRAPHICS[cls.renderer])
         cls.browser.open_page()
         cls.browser.resize(*cls.window)
         cls.browser.send("Page.addScriptToEvaluateOnNewDocument", {"source": SPY})
@@ -793,6 +794,24 @@ class PageOnLlvmpipe(PageTest):
         self.assertEqual(self.refresh(60, 60)[-1], start + 30)
         self.assertEqual(self.state(), simulator_state(5, start + 30))
         self.assertEqual(self.browser.problems(), [])
+
+
+class PageWithoutWebgl(PageTest):
+    graphics = ["--disable-3d-apis"]
+
+    def test_a_browser_that_cannot_draw_says_so(self):
+        self.browser.navigate("about:blank")
+        self.browser.navigate(self.url + "#seq=5")
+        problem = None
+        for _ in range(600):
+            problem = self.browser.evaluate(
+                "(() => { const p = document.getElementById('problem'); return p.hidden ? null : p.textContent; })()"
+            )
+            if problem is not None:
+                break
+            time.sleep(0.05)
+        self.assertEqual(problem, read_words(PAGE_WORDS)["page"]["no-webgl"])
+        self.assertIsNone(self.browser.evaluate("window.testFirstFrame"), "no frame is asked for")
 
 
 if __name__ == "__main__":

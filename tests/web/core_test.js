@@ -64,6 +64,7 @@ require(webScript)({print: () => {}, printErr: (text) => console.log(text)}).the
 
         check(`sequence ${sequence}: steps and timeline`, () => {
             assert.strictEqual(module._quarnel_start(sequence), last.step);
+            assert.strictEqual(status().drawing, 0, 'no canvas, nothing drawn');
             const words = timeline('en');
             assert.deepStrictEqual(words.steps.map(({step, first, last}) => ({step, first, last})), expected.steps);
             assert.strictEqual(words.frames, last.last);

@@ -578,7 +578,9 @@
 
   // -- start --------------------------------------------------------------------------------------
 
-  if (!document.createElement('canvas').getContext('webgl2')) {
+  // Whether WebGL2 draws here is the module's to find out, on the canvas itself: a context made
+  // only to ask would cost the first frame as much again as the one the scene is drawn with.
+  if (typeof WebGL2RenderingContext === 'undefined') {
     showProblem(say('page.no-webgl'));
     return;
   }
@@ -587,6 +589,12 @@
       api = connect(module);
       const wanted = readAddress();
       start(wanted.sequence, wanted.step);
+      if (status.drawing !== 1) {
+        stopClock();
+        api = null;
+        showProblem(say('page.no-webgl'));
+        return;
+      }
       // The words shown from the start: here they are text beside the picture, not over it.
       if (status.captions !== 1) act(() => api.key('c'));
       // The keys act at once, as in the program's window; on a page the stage is only a part of

@@ -1,5 +1,5 @@
-// The programs' own texts in the words file ([program]): the status line, the chapters and the
-// videos' names made from them.
+// The programs' own texts in the words file ([program]): the status line and the chapters made
+// from them (the videos' names, which the web build has no part of, in video_test.cpp).
 #include "frame/captions.h"
 #include "frame/playback_status.h"
 #include "text/words.h"

@@ -742,4 +742,14 @@ TEST(VideoMetadataText, ChaptersAreCutToTheRangeAndTitlesEscaped) {
               (std::vector<std::string>{"1 20 31", "2 32 40"}));
 }
 
+// The video's name as the English file gives it (the words' own test runs in the web build too,
+// which has no videos).
+TEST(VideoMetadata, TheEnglishFileNamesTheVideo) {
+    Words words;
+    std::string error;
+    ASSERT_TRUE(loadWords(QUARNEL_SOURCE_DIR "/Data/words/en.txt", words, error)) << error;
+    EXPECT_EQ(sequenceTitle(8, words), "Quarnel sequence 8: " + words.sequences.at(8).title);
+    EXPECT_EQ(sequenceTitle(13, words), "Quarnel sequence 13: the scene without a sequence.");
+}
+
 } // namespace

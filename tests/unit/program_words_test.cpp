@@ -53,7 +53,7 @@ TEST(ProgramWords, AFaultInTheSectionNamesItsLine) {
 }
 
 // The English texts as the programs give them, the chapters' names the same bytes as when they
-// were written in the programs themselves (the videos' names: the video tests).
+// were written in the programs themselves.
 TEST(ProgramWords, TheEnglishFileHasEveryTextWithItsMarks) {
     Words words;
     std::string error;

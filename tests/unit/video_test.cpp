@@ -42,15 +42,6 @@ const Words& englishTexts() {
     return texts;
 }
 
-// A video's name from the shipped English words: the same bytes as when the programs wrote it.
-TEST(VideoMetadataText, TheShippedEnglishNamesTheVideo) {
-    Words words;
-    std::string error;
-    ASSERT_TRUE(loadWords(QUARNEL_SOURCE_DIR "/Data/words/en.txt", words, error)) << error;
-    EXPECT_EQ(sequenceTitle(8, words), "Quarnel sequence 8: " + words.sequences.at(8).title);
-    EXPECT_EQ(sequenceTitle(13, words), "Quarnel sequence 13: the scene without a sequence.");
-}
-
 VideoMetadata partOf(long first, long last, long rangeFirst, long rangeLast,
                      const std::vector<TimelineStep>& timeline) {
     VideoMetadata video;

@@ -282,9 +282,10 @@ struct WebglState final : PlanExecutor {
     // picture turned over as it is copied onto the canvas. Mesa keeps a window's rows (and a
     // pbuffer's) top first and rasterises in those coordinates, a framebuffer object's bottom
     // first; the same triangles drawn both ways differ in pixels on their edges and, by the
-    // roundings of the colours across them, here and there inside. So the frame is drawn here as
-    // the program's window and quarnel-render's pbuffer hold it (docs/drawing.md has the figures).
-    // Only into our own framebuffer: the canvas, where none could be made, is drawn as it is.
+    // roundings of depth and colour across them, here and there inside. So the frame is drawn
+    // here as the program's window and quarnel-render's pbuffer hold it (docs/drawing.md has the
+    // figures). Only into our own framebuffer: the canvas, where none could be made, is drawn as
+    // it is.
     bool upsideDown = false;
     KeptBuffers kept;
     std::vector<uint32_t> keptIndexCopy; // the kept indices, for cutting kept strips and fans

@@ -2,13 +2,17 @@
 
 Each case is drawn by the WebAssembly build on a canvas of a small test page of its own and by
 quarnel-render without antialiasing at the same size, and the pixels that differ by more than one
-level are counted: all of them, and those not next to an edge of the reference picture. The bounds
-are the renderer's and the case's (see BOUNDS): through ANGLE on llvmpipe the page draws the
-program's pixels (none off by more than one level where measured; 0.01 % allowed), since it draws
-the same triangles in the same rows as the program's window; SwiftShader rasterises the
-silhouettes of dense coils its own way, within 1 %, and shades within one level inside but for
-0.4 % of the pixels. Usage: web_frames_test.py SOURCE_DIR BUILD_DIR WEB_SCRIPT (pictures of a
-failing case are kept in BUILD_DIR/web-frames/).
+level are counted: all of them, and those not next to an edge of the reference picture (where its
+colours within two pixels span no more than 24 levels in any channel). The bounds are the
+renderer's (see BOUNDS). Through ANGLE on llvmpipe the page draws the program's pixels: the same
+triangles, cut the same way, in rows that run the same way as quarnel-render's pbuffer (none off
+by more than one level where measured). SwiftShader places vertices to a sixteenth of a pixel
+where llvmpipe places them to 1/256, so the thin facets along silhouettes come out differently
+(0.4-0.9 % of the pixels by more than one level, nearly all of them within two pixels of an edge),
+and where two surfaces lie at the same depth it picks the other one here and there (up to 0.34 %
+of a close-up's pixels, inside its tubes). docs/drawing.md has the figures. Usage:
+web_frames_test.py SOURCE_DIR BUILD_DIR WEB_SCRIPT (pictures of a failing case are kept in
+BUILD_DIR/web-frames/).
 """
 
 import base64
@@ -22,15 +26,14 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
 
-# (name, sequence, frame or step jumped to, width, height, shapes cut by the view's sides): what
-# each case shows.
+# (name, sequence, frame or step jumped to, width, height): what each case shows.
 CASES = [
-    ("a still frame", 8, ("frame", 20), 640, 360, False),
-    ("a turning rotor", 5, ("frame", 1470), 640, 360, False),
-    ("a close-up of the commutator", 6, ("frame", 2410), 480, 480, True),
-    ("an orthographic sequence", 4, ("frame", 536), 800, 450, True),
-    ("a frame reached by jumping to a step", 3, ("step", 3), 640, 360, False),
-    ("a frame after camera keys", 1, ("frame", 3400), 640, 360, False),
+    ("a still frame", 8, ("frame", 20), 640, 360),
+    ("a turning rotor", 5, ("frame", 1470), 640, 360),
+    ("a close-up of the commutator", 6, ("frame", 2410), 480, 480),
+    ("an orthographic sequence", 4, ("frame", 536), 800, 450),
+    ("a frame reached by jumping to a step", 3, ("step", 3), 640, 360),
+    ("a frame after camera keys", 1, ("frame", 3400), 640, 360),
 ]
 
 # The camera keys pressed just before a case's frame is drawn, as quarnel-render --keys takes them:
@@ -49,11 +52,11 @@ def dom_keys(keys):
         names += [DOM_KEY_NAMES[name]] * int(count or 1)
     return names
 
-# The share of pixels that may be off by more than one level, and of those not next to an edge, for
-# frames inside the view and for frames with many shapes cut by its sides.
+# The share of pixels that may be off by more than one level, and of those not next to an edge.
+# Measured: through ANGLE on llvmpipe none of either; on SwiftShader at most 0.89 % and 0.34 %.
 BOUNDS = {
-    "llvmpipe": {False: (0.0001, 0.0001), True: (0.0001, 0.0001)},
-    "swiftshader": {False: (0.01, 0.004), True: (0.01, 0.004)},
+    "llvmpipe": (0.0001, 0.0001),
+    "swiftshader": (0.01, 0.004),
 }
 
 PAGE = """<!doctype html><html><body style="margin:0">
@@ -170,8 +173,8 @@ def main():
             browser = cdp.Browser(chromium, 1000, 700, graphics=cdp.GRAPHICS[renderer])
             try:
                 browser.open_page()
-                for name, sequence, (kind, value), width, height, cut in CASES:
-                    share, inside_share = bounds[cut]
+                for name, sequence, (kind, value), width, height in CASES:
+                    share, inside_share = bounds
                     page = os.path.join(folder, "page_%dx%d.html" % (width, height))
                     with open(page, "w") as file:
                         file.write(PAGE % (width, height))

@@ -1,6 +1,6 @@
 // The live captions against a real X server: the C key in the program, its line and the title
-// and caption over the scene; and the window's overlay set against the burned caption, pixel by
-// pixel, on both drawing paths.
+// and caption over the scene, in English and in the locale's Arabic and Chinese; and the window's
+// overlay set against the burned caption, pixel by pixel, on both drawing paths.
 // GoogleTest first: Xlib's macros (None, Bool) would break its templates.
 #include <gtest/gtest.h>
 
@@ -11,8 +11,10 @@
 #include "draw/backend_gl.h"
 #include "text/caption_picture.h"
 
-#include <GL/gl.h>  // Required for: the clear colour of the overlay's ground
-#include <unistd.h> // Required for: usleep
+#include <GL/gl.h>    // Required for: the clear colour of the overlay's ground
+#include <cstdlib>    // Required for: getenv, setenv, unsetenv
+#include <filesystem> // Required for: the catalogues linked into the run folder
+#include <unistd.h>   // Required for: usleep
 
 using namespace capture_support;
 
@@ -47,6 +49,58 @@ TEST(LiveCaptions, TheCKeyShowsAndHidesTheStepsTitleAndCaptionAndSaysSo) {
     EXPECT_EQ(titleColouredPixels(display), 0);
     EXPECT_EQ(child.output().find("cannot be shown"), std::string::npos) << child.output();
     ASSERT_TRUE(endWithEscape(child, *server)) << child.output();
+}
+
+// While it lives, the locale's variables name `language` for the programs started, as a user's
+// session would (LANGUAGE first, LC_ALL so that no "C" locale puts it aside).
+struct LocaleLanguage {
+    std::vector<std::pair<const char*, std::string>> saved;
+    bool hadValue[2] = {false, false};
+    explicit LocaleLanguage(const std::string& language) {
+        const char* names[] = {"LANGUAGE", "LC_ALL"};
+        for (int i = 0; i < 2; i++) {
+            const char* value = getenv(names[i]);
+            hadValue[i] = value != nullptr;
+            saved.emplace_back(names[i], value != nullptr ? value : "");
+            setenv(names[i], language.c_str(), 1);
+        }
+    }
+    ~LocaleLanguage() {
+        for (int i = 0; i < 2; i++) {
+            if (hadValue[i]) {
+                setenv(saved[size_t(i)].first, saved[size_t(i)].second.c_str(), 1);
+            } else {
+                unsetenv(saved[size_t(i)].first);
+            }
+        }
+    }
+};
+
+TEST(LiveCaptions, TheCKeyShowsTheCaptionsInTheLocalesLanguageArabicAndChinese) {
+    REQUIRE_SERVER(server, display, sharedXvfb);
+    for (const char* language : {"ar", "zh_CN"}) {
+        SCOPED_TRACE(language);
+        RunFolder folder;
+        // The catalogues beside the words, as in a checkout.
+        std::filesystem::create_directory_symlink(sourceDir + "/po", folder.path + "/po");
+        ChildProgram child;
+        {
+            const LocaleLanguage locale(language);
+            ASSERT_TRUE(startProgram(child, *server, folder.path, {"8", "0", "0"})) << child.output();
+        }
+        // Paused and back on its first step, wherever it had got to before the keys came, then
+        // the captions on: the first step's title over the first piece of its caption.
+        ASSERT_TRUE(sendKeys(*server, {"space", "Home", "c"}, {"--delay", "50"}));
+        ASSERT_TRUE(child.waitForOutput("Captions on\n", 10)) << child.output();
+        usleep(800000);
+        // Kept in the build folder for a person to look at.
+        EXPECT_TRUE(
+            saveScreen(display, std::string(QUARNEL_BINARY_DIR) + "/live-captions-" + language + ".png"));
+        EXPECT_GT(titleColouredPixels(display), 200);
+        EXPECT_EQ(titleColouredPixels(display, false), 0);
+        EXPECT_EQ(child.output().find("cannot be shown"), std::string::npos) << child.output();
+        ASSERT_TRUE(endWithEscape(child, *server)) << child.output();
+    }
 }
 
 class CaptionOverlay : public WindowTest {

@@ -45,6 +45,16 @@ set_target_properties(quarnel-web PROPERTIES SUFFIX ".js")
 file(GLOB WEB_WORDS CONFIGURE_DEPENDS Data/words/*.txt)
 set_property(TARGET quarnel-web APPEND PROPERTY LINK_DEPENDS ${WEB_WORDS} ${WEB_CATALOGUES})
 
+# The same module without the words (quarnel-web-bare.js, a third of the size): for a page that
+# holds its sequences' words itself, the live lesson, whose pages in every language share it. Its
+# timeline has the steps and their frames, and no words.
+add_executable(quarnel-web-bare ${WEB_ENTRY_SOURCES} draw/web/webgl_backend_gl.cpp)
+target_link_libraries(quarnel-web-bare PRIVATE quarnel_web_core)
+set(WEB_BARE_LINK_OPTIONS ${WEB_LINK_OPTIONS})
+list(FILTER WEB_BARE_LINK_OPTIONS EXCLUDE REGEX "--embed-file")
+target_link_options(quarnel-web-bare PRIVATE ${WEB_BARE_LINK_OPTIONS})
+set_target_properties(quarnel-web-bare PROPERTIES SUFFIX ".js")
+
 # The GL-free unit tests that need neither a child process nor a display, built for Node
 # (quarnel-web-unit-tests.js; tests/CMakeLists.txt runs the suites that need no descriptors of the
 # process either): the core's numbers in WebAssembly, as the browser runs them. GoogleTest from Debian's source, without threads; a stack that holds a

@@ -2,8 +2,9 @@
 // bar, the captions and transcript, and the address. The scene itself is the module's; this
 // script only asks it for frames and tells it what the user did. It drives the stage of any page
 // that holds one (stage.html): the chooser, the transcript and the sequence's title are the web
-// edition's own and may be missing, and each step shown is told to the page as a "quarnel-step"
-// event, so that a page with lists of its own (the live lesson) marks them.
+// edition's own and may be missing, the page may hold the sequences' words itself, and each step
+// shown is told to the page as a "quarnel-step" event, so that a page with lists of its own (the
+// live lesson) marks them.
 (function () {
   'use strict';
 
@@ -366,11 +367,28 @@
 
   // -- starting, jumping --------------------------------------------------------------------------
 
+  // The words a page holds for its sequences itself (a #timelines data block, as the live lesson
+  // has: {N: {title, about, steps: {K: {title, caption, cues}}}}), in place of the module's, which
+  // a module built without its words does not have. The steps and their frames stay the module's.
+  const pageWords = element('timelines') ? JSON.parse(element('timelines').textContent) : {};
+
+  function withPageWords(timeline) {
+    const own = pageWords[timeline.sequence];
+    if (!own) return timeline;
+    delete timeline.error;
+    timeline.title = own.title || '';
+    timeline.about = own.about || '';
+    for (const step of timeline.steps) {
+      Object.assign(step, { title: '', caption: '', cues: [] }, (own.steps || {})[step.step]);
+    }
+    return timeline;
+  }
+
   function start(sequence, step) {
     stopClock();
     ended = false;
     api.start(sequence);
-    timeline = JSON.parse(api.timeline(language));
+    timeline = withPageWords(JSON.parse(api.timeline(language)));
     showTimeline();
     fitCanvas();
     if (step > 1) api.jumpToStep(step);

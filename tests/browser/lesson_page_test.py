@@ -298,6 +298,22 @@ class LessonPageInBrowser(unittest.TestCase):
             self.browser.navigate(self.url)
 
 
+def simulator_cues(number):
+    """The English captions' cues as (start, end, text) in seconds, as quarnel-sim prints them."""
+    text = subprocess.run(
+        [os.path.join(BUILD, "quarnel-sim"), str(number), "--captions"], cwd=CHECKOUT, check=True,
+        stdout=subprocess.PIPE, text=True,
+    ).stdout
+    cues = []
+    for block in text.split("\n\n"):
+        lines = block.strip("\n").split("\n")
+        timing = re.match(r"(\d+):(\d+):(\d+\.\d+) --> (\d+):(\d+):(\d+\.\d+)", lines[0])
+        if timing:
+            h1, m1, s1, h2, m2, s2 = (float(value) for value in timing.groups())
+            cues.append((h1 * 3600 + m1 * 60 + s1, h2 * 3600 + m2 * 60 + s2, "\n".join(lines[1:])))
+    return cues
+
+
 LIVE_SEQUENCES = (8, 11)
 LIVE_FOLDER = os.path.join(BUILD, "lesson-test", "Live-Lektion für 8 & 11")
 
@@ -315,7 +331,7 @@ class LiveLessonInBrowser(unittest.TestCase):
         if chromium is None:
             raise RuntimeError("no chromium on the search path (script/bootstrap installs it)")
         subprocess.run([os.path.join(CHECKOUT, "script", "build-web")], cwd=CHECKOUT, check=True,
-                       stdout=subprocess.DEVNULL, env=dict(os.environ, WEB_BUILD_TARGET="quarnel-web"))
+                       stdout=subprocess.DEVNULL, env=dict(os.environ, WEB_BUILD_TARGET="quarnel-web-bare"))
         command = [sys.executable, os.path.join(CHECKOUT, "tools", "lesson", "lesson.py")]
         command += [str(n) for n in LIVE_SEQUENCES] + ["--out", LIVE_FOLDER, "--build", BUILD, "--live", "--only"]
         subprocess.run(command, cwd=CHECKOUT, check=True)
@@ -392,6 +408,7 @@ class LiveLessonInBrowser(unittest.TestCase):
         self.open()
         self.browser.evaluate("testRefresh(30, 10)")
         steps = timeline(11)[0]
+        captions = simulator_cues(11)
         for k in (3, 1, 5):
             with self.subTest(step=k):
                 self.click("#sequence-11 .steps a[data-step='%d']" % k)
@@ -401,6 +418,19 @@ class LiveLessonInBrowser(unittest.TestCase):
                 self.assertEqual(self.browser.evaluate("testState()"), web.simulator_state(11, first))
                 self.assertEqual(self.playing_in(), [11, ["11.%d" % k]])
                 self.assertEqual(self.browser.evaluate("location.hash"), "#seq=11&step=%d" % k)
+                # The live words: the step's title as the list has it, and the cue the captions
+                # show at that time (the engine has no words: the page's are the videos' own).
+                self.assertEqual(
+                    self.browser.evaluate("document.getElementById('now-title').textContent"),
+                    self.browser.evaluate(
+                        "document.querySelector('#sequence-11 li[data-step=\"%d\"] .title').lastChild.textContent"
+                        % k
+                    ).strip(),
+                )
+                at = (first - 1) / FPS
+                shown = [text for start, end, text in captions if start <= at + 0.0005 and at < end - 0.0005]
+                self.assertEqual(self.browser.evaluate("document.getElementById('now-caption').innerText"),
+                                 shown[0] if shown else "")
         # Played on, the step marked follows; the first section's button brings the stage back.
         self.browser.evaluate("testRefresh(30, %d)" % (steps[4][2] - steps[4][1] + 5))
         self.assertEqual(self.status()["done"], 1)

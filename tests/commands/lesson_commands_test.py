@@ -77,7 +77,8 @@ class LessonCommands(unittest.TestCase):
             size = sum(os.path.getsize(os.path.join(course_folder, name)) for name in names)
             said_size = float(re.search(r"(\d\.\d) MB in all", output).group(1))
             self.assertAlmostEqual(size / 1e6, said_size, delta=0.051)
-            self.assertLess(size, 2.5e6)
+            # About a megabyte: the engine without words (they are the pages'), and a page a language.
+            self.assertLess(size, 1.8e6)
 
         page = re.escape(os.path.join(lesson, "index.html"))
         rows = [

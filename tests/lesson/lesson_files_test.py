@@ -413,10 +413,11 @@ class LiveLessonFiles(LessonFolder):
         self.assertRegex(result.stdout, r": 2 sequences, 7 steps, 1:01 played live, 0\.\d MB in all\n$")
 
         text, links = self.read_page()
-        # No inline script runs: the words are a data block, the scripts are the folder's two
+        # No inline script runs: the words are data blocks, the scripts are the folder's two
         # files; the one inline style is allowed by its hash.
         self.assertEqual(re.findall(r"<script[^>]*>", text),
-                         ['<script type="application/json" id="words">', '<script src="quarnel-web.js">',
+                         ['<script type="application/json" id="words">',
+                          '<script type="application/json" id="timelines">', '<script src="quarnel-web.js">',
                           '<script src="quarnel-live.js">'])
         policy = html.unescape(re.search(r'http-equiv="Content-Security-Policy" content="([^"]*)"', text).group(1))
         style = re.search(r"<style>(.*?)</style>", text, re.S).group(1)
@@ -436,6 +437,17 @@ class LiveLessonFiles(LessonFolder):
         self.assertEqual(links.titles[0], 'Sequence 8A <b>shortcut</b> & "five" windings')
         self.assertIn("The wire turns blue & the charges start: <script>alert(1)</script> is words here.",
                       links.captions)
+        # The sequences' words for the stage, the engine having none: the words file's, "<" kept
+        # from closing the data block, the cues the simulator's captions by frame.
+        block = re.search(r'id="timelines">(.*?)</script>', text, re.S).group(1)
+        self.assertNotIn("<", block)
+        timelines = json.loads(block)
+        self.assertEqual(timelines["8"]["title"], 'A <b>shortcut</b> & "five" windings')
+        self.assertEqual(timelines["8"]["steps"]["2"]["title"], "Across the bands — straight on")
+        cues = timelines["11"]["steps"]["1"]["cues"]
+        self.assertEqual((cues[0]["first"], cues[0]["lines"]), (1, ["Red charges run from the battery's",
+                                                                     "+ side through the coil."]))
+        self.assertEqual(cues[1]["first"], cues[0]["last"] + 1)
         words = json.loads(re.search(r'id="words">(.*?)</script>', text, re.S).group(1))
         self.assertEqual(words["page"]["step-of"], "Step {step} of {steps}")
         self.assertEqual(words["page"]["scene"], "The scene of sequence {sequence}: {title}")

@@ -16,6 +16,7 @@ Every file is written under a temporary name in the folder and renamed when whol
 """
 
 import argparse
+import html
 import json
 import os
 import re
@@ -43,6 +44,8 @@ def web_page():
 
 SEQUENCES = range(1, 13)
 PROGRAM = "script/lesson"
+# The live scene's pace: one frame each 1/30 s, as the videos are made.
+LIVE_FPS = 30
 
 # quarnel-render options that take a value; any other option given is passed on alone.
 RENDER_VALUE_OPTIONS = {"--size", "--jobs", "--crf", "--fps", "--antialias", "--captions", "--quality", "--lang"}
@@ -64,6 +67,8 @@ LANGUAGE_PART = r"(\.[a-z]{2,3}(_[A-Z]{2})?)?"
 # player (this page's part and the web edition's page script, in one file).
 ENGINE = "quarnel-web.js"
 PLAYER = "quarnel-live.js"
+# The engine as the web build makes it for pages that hold their words themselves.
+BUILT_ENGINE = "quarnel-web-bare.js"
 OWN_NAMES = re.compile(
     r"^(index%s\.html|\.lesson-made|%s|%s|quarnel-\d+(\.mp4|\.jpg|%s\.vtt|\.chapters%s\.vtt))$"
     % (LANGUAGE_PART, re.escape(ENGINE), re.escape(PLAYER), LANGUAGE_PART, LANGUAGE_PART)
@@ -116,6 +121,30 @@ def read_timeline(simulator, checkout, number):
     if not steps or not ran:
         raise LessonError("sequence %d has no step timeline (it does not end by itself)" % number)
     return steps, int(ran.group(1))
+
+
+def read_cues(text, fps):
+    """The cues of a WebVTT text as page.Cue, each from the frame its time begins (frame 1 at 0)
+    to the last frame before its end, its lines as text."""
+    cues = []
+    for block in text.replace("\r\n", "\n").split("\n\n"):
+        lines = block.strip("\n").split("\n")
+        for index, line in enumerate(lines):
+            timing = re.match(r"([\d:.]+)\s+-->\s+([\d:.]+)", line)
+            if timing:
+                start, end = (seconds(time) for time in timing.groups())
+                lines = [html.unescape(cue_line) for cue_line in lines[index + 1 :]]
+                cues.append(page.Cue(first=round(start * fps) + 1, last=round(end * fps), lines=lines))
+                break
+    return cues
+
+
+def seconds(time):
+    """A WebVTT time ([HH:]MM:SS.mmm) in seconds."""
+    value = 0.0
+    for part in time.split(":"):
+        value = value * 60 + float(part)
+    return value
 
 
 def read_text(path):
@@ -413,8 +442,18 @@ class Lesson:
                 else [],
                 texts=words.get("lesson", {}),
                 live=live,
+                cues=self.live_cues(number, language) if live else [],
             )
         return pages
+
+    def live_cues(self, number, language):
+        """The captions' cues as the live scene shows them, by frame at the scene's pace: the
+        simulator's, which the videos' are."""
+        command = [self.simulator, str(number), "--captions", "--fps", str(LIVE_FPS), "--lang", language]
+        text = run_tool(command, self.checkout)
+        if not is_webvtt(text):
+            raise LessonError("sequence %d: no captions: %s gave no WebVTT" % (number, " ".join(command[1:])))
+        return read_cues(text, LIVE_FPS)
 
     def page_name(self, language):
         return "index.html" if language == self.language else "index.%s.html" % language
@@ -597,7 +636,7 @@ def main(arguments):
         # Everything checked before the folder is touched.
         if live:
             web_build = os.path.join(checkout, os.environ.get("WEB_BUILD_DIR") or "build-web")
-            engine = os.path.abspath(options.engine or os.path.join(web_build, ENGINE))
+            engine = os.path.abspath(options.engine or os.path.join(web_build, BUILT_ENGINE))
             if not os.path.isfile(engine):
                 raise LessonError("the live scene's engine %s is not built (script/build-web builds it)" % engine)
         else:

@@ -13,6 +13,7 @@ only these files of the page's own folder.
 import base64
 import hashlib
 import html
+import json
 import urllib.parse
 from dataclasses import dataclass, field
 from typing import Dict, List, Tuple
@@ -25,6 +26,13 @@ class Step:
     last: int  # its last frame
     title: str  # what happens, at most 40 characters ("" when the words file has none)
     caption: str  # one or two short sentences ("" when the words file has none)
+
+
+@dataclass
+class Cue:
+    first: int  # the first frame it is shown on, counted from 1
+    last: int  # the last
+    lines: List[str]  # its lines, as text
 
 
 @dataclass
@@ -48,6 +56,7 @@ class Sequence:
     texts: Dict[str, str] = field(default_factory=dict)  # the page's own words in its language
     # Live: the scene plays on the page; the video, when the folder has one, is there to download.
     live: bool = False
+    cues: List[Cue] = field(default_factory=list)  # live, the captions' cues at the scene's pace
 
     @property
     def anchor(self):
@@ -463,6 +472,29 @@ def contents(sequences, texts):
     )
 
 
+def timelines(sequences):
+    """The sequences' words as the player shows them on the stage: {N: {title, steps: {K: {title,
+    cues}}}}, each cue under the step it begins in (the descriptions and captions are the page's
+    own text already)."""
+    found = {}
+    for sequence in sequences:
+        steps = {}
+        for step in sequence.steps:
+            cues = [
+                {"first": cue.first, "last": cue.last, "lines": cue.lines}
+                for cue in sequence.cues
+                if step.first <= cue.first <= step.last
+            ]
+            steps[str(step.number)] = {"title": step.title, "cues": cues}
+        found[str(sequence.number)] = {"title": sequence.title, "steps": steps}
+    return found
+
+
+def json_block(value):
+    """JSON for a data block: "<" escaped, so that no text of it can close the element."""
+    return json.dumps(value, ensure_ascii=False, sort_keys=True).replace("<", "\\u003c")
+
+
 def source_hash(text):
     """The policy's source for an inline style of exactly this text."""
     return "'sha256-%s'" % base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode("ascii")
@@ -526,8 +558,10 @@ def lesson_page(sequences, texts, language="en", languages=(), live=None):
     # The stage starts in the first section; the player moves it where the address asks.
     parts += [sequence_section(sequence, live.stage if index == 0 else None) for index, sequence in enumerate(sequences)]
     parts += ["</main>", "</div>"]
-    # A data block, never run, for the player's words.
+    # Data blocks, never run: the player's words, and the sequences' words in the page's language,
+    # which the player shows in place of the engine's (it has none).
     parts.append('<script type="application/json" id="words">%s</script>' % live.words_json)
+    parts.append('<script type="application/json" id="timelines">%s</script>' % json_block(timelines(sequences)))
     parts += ['<script src="%s"></script>' % url(name) for name in live.scripts]
     parts += ["</body>", "</html>", ""]
     return "\n".join(parts)

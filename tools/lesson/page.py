@@ -237,7 +237,6 @@ LIVE_STYLE = """
   border-style: solid; border-width: .8rem 0 .8rem 1.3rem;
   border-color: transparent transparent transparent #ffffff;
 }
-[dir="rtl"] .play-here .icon { transform: scaleX(-1); }
 .play-here:hover .icon, .play-here:focus-visible .icon { background: #0d6fd6; }
 .play-here:hover span:last-child { text-decoration: underline; }
 .play-here:focus-visible { outline: 3px solid var(--focus); outline-offset: -3px; }
@@ -431,10 +430,12 @@ def steps_list(sequence, items):
 
 
 def files_line(sequence, key="files"):
-    """The files of a sequence, each a link, in the sentence of the page's language."""
+    """The files of a sequence, each a link, in the sentence of the page's language; beside a live
+    scene, links that save the files rather than open them."""
     line = escape(said(sequence.texts, key))
+    save = " download" if sequence.live else ""
     for name, place in ((sequence.video, "{video}"), (sequence.captions, "{captions}"), (sequence.chapters, "{chapters}")):
-        line = line.replace(place, '<a href="%s">%s</a>' % (url(name), escape(name)))
+        line = line.replace(place, '<a href="%s"%s>%s</a>' % (url(name), save, escape(name)))
     return line
 
 

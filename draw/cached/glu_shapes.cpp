@@ -33,6 +33,20 @@ Lanes lanesOf(const float* values) {
     return lanes;
 }
 
+// Where factorFor's search cannot improve on the quotient q = t / s, correctly rounded: the products
+// s * x of neighbouring floats x are monotone in x, and s * q lies within half a step of x of t, so
+// a neighbour's product lies at least as far from t on the other side; where the floats around t
+// are evenly spaced, its rounding is then no nearer (a tie at both sides rounds to the same parity,
+// away from t). The spacing changes only at a binade's edge: targets within a few units of the last
+// place of a power of two, and numbers too small or too large to be normal, are left to the search.
+LaneMask settledQuotients(const Lanes& target, const Lanes& quotient) {
+    const LaneMask targetBits = (LaneMask)target, quotientBits = (LaneMask)quotient;
+    const LaneMask mantissa = targetBits & 0x7fffff;
+    const LaneMask targetExponent = (targetBits >> 23) & 0xff, quotientExponent = (quotientBits >> 23) & 0xff;
+    return (mantissa > 8) & (mantissa < 0x7ffff7) & (targetExponent >= 2) & (targetExponent <= 252) &
+           (quotientExponent >= 2) & (quotientExponent <= 252);
+}
+
 // The normal components factorFor must search for (the quotient is not exact), found; the others
 // are the quotient. Out of the way of the loop below: about one component in ten comes here.
 [[gnu::noinline]] void searchNormal(float* out, const float* turned, const float* quotient,
@@ -95,9 +109,10 @@ struct Placement {
             }
             const Lanes turned =
                 turn[0] * vertex.normal[0] + turn[1] * vertex.normal[1] + turn[2] * vertex.normal[2];
-            // factorFor's quotient where it is exact, its search elsewhere.
+            // factorFor's quotient where it is exact, or where no neighbour can come nearer (the
+            // target away from a binade's edge, see settledQuotients); its search elsewhere.
             const Lanes quotient = turned / normalScale;
-            const LaneMask exact = normalScale * quotient == turned;
+            const LaneMask exact = (normalScale * quotient == turned) | settledQuotients(turned, quotient);
             if ((exact[0] & exact[1] & exact[2]) != 0) {
                 memcpy(out[i].normal, &quotient, sizeof out[i].normal);
             } else {

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>   // Required for: nextafter, ldexp
 #include <cstring> // Required for: memcmp
+#include <random>  // Required for: the normals at random
 #include <string>  // Required for: the cases' names
 #include <vector>  // Required for: the table
 
@@ -115,7 +117,78 @@ GlMatrix camera(float angle) {
     return m;
 }
 
+// The views the cached path places shapes under: the plain one and the clip views of the window's
+// projection, the orthographic sequences' and a mirrored one.
+std::vector<std::pair<const char*, ClipView>> placementViews() {
+    std::vector<std::pair<const char*, ClipView>> views = {{"plain", plainView()}};
+    for (const auto& projection :
+         {std::make_pair("perspective", windowProjection()), std::make_pair("orthographic", orthographic()),
+          std::make_pair("mirrored", mirrored())}) {
+        ClipView view;
+        if (makeClipView(projection.second, view)) {
+            views.push_back({projection.first, view});
+        }
+    }
+    return views;
+}
+
 } // namespace
+
+// The normals' factors: the quotient where it is exact, or where no neighbouring float can come
+// nearer; factorFor's search where the turned normal lies within a few units of the last place of
+// a power of two (where it does find nearer ones), or is not a normal number.
+TEST(CachedPlacement, NormalsNearAPowerOfTwoAreSearchedAsFactorForSearches) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    std::uniform_int_distribution<int> steps(-12, 12), exponents(-8, 2);
+    auto nearPowerOfTwo = [&]() {
+        float value = std::ldexp(1.0f, exponents(random)) * (unit(random) < 0 ? -1.0f : 1.0f);
+        for (int step = steps(random); step != 0; step += step > 0 ? -1 : 1) {
+            value = std::nextafter(value, step > 0 ? 10.0f : 0.0f);
+        }
+        return value;
+    };
+    ShapeTopology topology;
+    std::vector<ShapeVertex> vertices;
+    for (uint32_t i = 0; i < 3000; i++) {
+        const bool edge = i % 3 != 0;
+        const float denormal = i % 97 == 0 ? 1e-40f : 0.0f;
+        vertices.push_back({{edge ? nearPowerOfTwo() : unit(random), edge ? nearPowerOfTwo() : unit(random),
+                             denormal != 0 ? denormal : unit(random)},
+                            {unit(random), unit(random), -5 + unit(random)}});
+        topology.sent.push_back(i);
+    }
+    topology.pieces.push_back({MeshMode::triangles, 0, uint32_t(topology.sent.size())});
+    topology.triangles = topology.sent;
+    auto views = placementViews();
+    // A scale for which the search finds a nearer factor than the quotient at powers of two.
+    ClipView searching = plainView();
+    for (float& scale : searching.normalScale) {
+        scale = -3.35786676f;
+    }
+    ASSERT_NE(factorFor(-3.35786676f, 0.25f), 0.25f / -3.35786676f);
+    views.push_back({"a scale the search improves on", searching});
+    for (const auto& view : views) {
+        for (const GlMatrix& matrix : {glIdentityMatrix(), camera(33)}) {
+            SCOPED_TRACE(view.first);
+            ShapeModel model;
+            model.vertices = vertices.data();
+            model.vertexCount = uint32_t(vertices.size());
+            model.parts[0] = {matrix, 0, model.vertexCount};
+            model.partCount = 1;
+            model.topology = &topology;
+            ShapePlace place;
+            const Mesh expected = oneByOne(model, view.second, MeshForm::triangles, place);
+            Mesh placed;
+            appendModel(placed, model, view.second, MeshForm::triangles);
+            ASSERT_EQ(placed.vertices.size(), expected.vertices.size());
+            for (size_t i = 0; i < placed.vertices.size(); i++) {
+                ASSERT_EQ(memcmp(placed.vertices[i].normal, expected.vertices[i].normal, sizeof(float[3])), 0)
+                    << "vertex " << i;
+            }
+        }
+    }
+}
 
 TEST(CachedPlacement, EveryShapeIsTheGlsVertexArithmeticToTheByte) {
     struct Case {
@@ -146,41 +219,31 @@ TEST(CachedPlacement, EveryShapeIsTheGlsVertexArithmeticToTheByte) {
         cases.push_back({"charge " + std::to_string(i),
                          ShapeKey::ofSphere({x, 0.25f * float(i), -0.5f, 0.06, 20, 20}, turned)});
     }
-    struct View {
-        const char* name;
-        ClipView view;
-    };
-    std::vector<View> views = {{"plain", plainView()}};
-    for (const auto& projection :
-         {std::make_pair("perspective", windowProjection()), std::make_pair("orthographic", orthographic()),
-          std::make_pair("mirrored", mirrored())}) {
-        ClipView view;
-        ASSERT_TRUE(makeClipView(projection.second, view)) << projection.first;
-        views.push_back({projection.first, view});
-    }
+    const auto views = placementViews();
+    ASSERT_EQ(views.size(), 4u);
     const MeshForm forms[] = {MeshForm::triangles, MeshForm::asSent, MeshForm::byPlace};
     int across = 0, beyond = 0;
-    for (const View& view : views) {
+    for (const auto& [viewName, view] : views) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(view.name) + ", " + c.name);
+            SCOPED_TRACE(std::string(viewName) + ", " + c.name);
             for (MeshForm form : forms) {
                 ShapeModel model;
                 modelOf(c.key, model);
                 ShapePlace expectedPlace;
-                const Mesh expected = oneByOne(model, view.view, form, expectedPlace);
+                const Mesh expected = oneByOne(model, view, form, expectedPlace);
                 Mesh placed;
-                EXPECT_EQ(appendModel(placed, model, view.view, form), expectedPlace);
+                EXPECT_EQ(appendModel(placed, model, view, form), expectedPlace);
                 EXPECT_TRUE(sameBytes(placed, expected)) << "form " << int(form);
                 across += expectedPlace == ShapePlace::acrossTheEdge ? 1 : 0;
                 beyond += expectedPlace == ShapePlace::unseen ? 1 : 0;
             }
             // The same behind other shapes in the mesh: indices from its own first vertex on.
             Mesh behind;
-            tessellateShape(cases[2].key, view.view, behind);
+            tessellateShape(cases[2].key, view, behind);
             const size_t verticesBefore = behind.vertices.size(), indicesBefore = behind.indices.size();
-            tessellateShape(c.key, view.view, behind);
+            tessellateShape(c.key, view, behind);
             Mesh alone;
-            tessellateShape(c.key, view.view, alone);
+            tessellateShape(c.key, view, alone);
             ASSERT_EQ(behind.indices.size() - indicesBefore, alone.indices.size());
             for (size_t i = 0; i < alone.indices.size(); i++) {
                 ASSERT_EQ(behind.indices[indicesBefore + i], alone.indices[i] + verticesBefore);

@@ -1,30 +1,52 @@
 // The keeping policy.
 #include "draw/cached/keeping.h"
 
-#include <algorithm> // Required for: fill
-
 // --- The shapes a frame streamed ---
 
-bool StreamedList::add(const ShapeKey& key, size_t vertices, size_t indices) {
-    if (2 * (shapes.size() + 1) > slots.size()) {
-        grow();
-    }
-    const size_t slot = slotOf(key);
-    if (slots[slot].place != 0) {
-        return false;
-    }
+void StreamedList::add(const ShapeKey& key, size_t vertices, size_t indices) {
     shapes.push_back({key, vertices, indices});
-    slots[slot] = {uint32_t(shapes.size()), uint32_t(key.hash)};
-    return true;
+    indexed = false;
 }
 
-bool StreamedList::contains(const ShapeKey& key) const {
-    return !slots.empty() && slots[slotOf(key)].place != 0;
+bool StreamedList::contains(const ShapeKey& key) {
+    index();
+    return !shapes.empty() && slots[slotOf(key)].place != 0;
+}
+
+const std::vector<StreamedShape>& StreamedList::inOrder() {
+    index();
+    return shapes;
 }
 
 void StreamedList::clear() {
     shapes.clear();
-    std::fill(slots.begin(), slots.end(), Slot{0, 0});
+    indexed = false;
+}
+
+void StreamedList::index() {
+    if (indexed) {
+        return;
+    }
+    indexed = true;
+    size_t size = 1024;
+    while (size < 2 * (shapes.size() + 1)) {
+        size *= 2;
+    }
+    slots.assign(size, Slot{0, 0});
+    // Each shape where its first streaming left it, moved up over the repeats.
+    size_t kept = 0;
+    for (size_t place = 0; place < shapes.size(); place++) {
+        const size_t slot = slotOf(shapes[place].key);
+        if (slots[slot].place != 0) {
+            continue;
+        }
+        if (kept != place) {
+            shapes[kept] = shapes[place];
+        }
+        slots[slot] = {uint32_t(kept + 1), uint32_t(shapes[kept].key.hash)};
+        kept++;
+    }
+    shapes.resize(kept);
 }
 
 size_t StreamedList::slotOf(const ShapeKey& key) const {
@@ -37,13 +59,6 @@ size_t StreamedList::slotOf(const ShapeKey& key) const {
         if (entry.place == 0 || (entry.hash == hash && shapes[entry.place - 1].key == key)) {
             return slot;
         }
-    }
-}
-
-void StreamedList::grow() {
-    slots.assign(std::max<size_t>(1024, 2 * slots.size()), Slot{0, 0});
-    for (size_t place = 0; place < shapes.size(); place++) {
-        slots[slotOf(shapes[place].key)] = {uint32_t(place + 1), uint32_t(shapes[place].key.hash)};
     }
 }
 
@@ -72,7 +87,7 @@ void KeepingPolicy::noteStreamed(const ShapeKey& key, size_t vertices, size_t in
     streamedNow.add(key, vertices, indices);
 }
 
-std::vector<StreamedShape> KeepingPolicy::shapesToKeep(size_t& vertices, size_t& indices) const {
+std::vector<StreamedShape> KeepingPolicy::shapesToKeep(size_t& vertices, size_t& indices) {
     std::vector<StreamedShape> keep;
     vertices = indices = 0;
     for (const StreamedShape& shape : streamedNow.inOrder()) {

@@ -31,19 +31,21 @@ struct StreamedShape {
 };
 
 // The shapes one frame streamed, in drawing order, found again by key without a table node each:
-// an open-addressed index of their places in the list (a moving frame streams tens of thousands).
+// a moving frame streams tens of thousands. They are appended as they come; the first question
+// asked of the list indexes them all at once (an open-addressed index of their places, which
+// drops a shape streamed twice), since lookups made one by one between shapes each wait on memory.
 class StreamedList {
   public:
-    // False when the shape is in the list already.
-    bool add(const ShapeKey& key, size_t vertices, size_t indices);
-    bool contains(const ShapeKey& key) const;
-    const std::vector<StreamedShape>& inOrder() const { return shapes; }
+    void add(const ShapeKey& key, size_t vertices, size_t indices);
+    bool contains(const ShapeKey& key);
+    // Each shape once, in the order first streamed.
+    const std::vector<StreamedShape>& inOrder();
     void clear();
 
   private:
+    void index();
     // The slot holding the key's place, or the empty one where it would go.
     size_t slotOf(const ShapeKey& key) const;
-    void grow();
 
     // A slot: the place + 1 in `shapes` (0 for none) and the key's hash, so that another key is
     // told apart without a look at the list.
@@ -54,6 +56,7 @@ class StreamedList {
 
     std::vector<StreamedShape> shapes;
     std::vector<Slot> slots; // a power of two of them, over twice as many as shapes
+    bool indexed = true;     // the slots hold every shape, each once
 };
 
 // Kept shapes no longer drawn are dropped once they outweigh the drawn ones this many frames
@@ -78,7 +81,7 @@ class KeepingPolicy {
 
     // The shapes to keep at the end of this frame: streamed in this frame and in the one before
     // (they stand still), not kept yet, in drawing order; and the vertices and indices they take.
-    std::vector<StreamedShape> shapesToKeep(size_t& vertices, size_t& indices) const;
+    std::vector<StreamedShape> shapesToKeep(size_t& vertices, size_t& indices);
     // A shape of shapesToKeep now in GL memory.
     void keep(const ShapeKey& key, CachedShape shape);
 

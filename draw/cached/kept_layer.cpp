@@ -16,6 +16,30 @@ bool LayerView::operator==(const LayerView& other) const {
            memcmp(viewport, other.viewport, sizeof viewport) == 0;
 }
 
+// A shape's first slot: its hash's bits spread over the slot number (multiplied by 2^64 over the
+// golden ratio).
+size_t KeptLayerPlan::firstSlot(size_t hash) {
+    return size_t((uint64_t(hash) * 0x9e3779b97f4a7c15ull) >> 32);
+}
+
+void KeptLayerPlan::indexBefore() {
+    size_t size = 1024;
+    while (size < 2 * (before.size() + 1)) {
+        size *= 2;
+    }
+    beforeSlots.assign(size, Slot{0, 0});
+    const size_t mask = size - 1;
+    for (size_t place = 0; place < before.size(); place++) {
+        const size_t hash = LayerShapeHash()(before[place]);
+        size_t slot = firstSlot(hash) & mask;
+        while (beforeSlots[slot].place != 0) {
+            slot = (slot + 1) & mask;
+        }
+        beforeSlots[slot] = {uint32_t(place + 1), uint32_t(hash)};
+    }
+    beforeIndexed = true;
+}
+
 bool KeptLayerPlan::stands(const LayerShape& shape, size_t indices) {
     now.push_back(shape);
     bool found = false;
@@ -24,16 +48,16 @@ bool KeptLayerPlan::stands(const LayerShape& shape, size_t indices) {
         cursor++;
     } else {
         if (!beforeIndexed) {
-            for (size_t i = 0; i < before.size(); i++) {
-                beforeByHash.emplace(LayerShapeHash()(before[i]), i);
-            }
-            beforeIndexed = true;
+            indexBefore();
         }
-        auto range = beforeByHash.equal_range(LayerShapeHash()(shape));
-        for (auto entry = range.first; entry != range.second && !found; ++entry) {
-            if (before[entry->second] == shape) {
+        const size_t mask = beforeSlots.size() - 1;
+        const size_t hash = LayerShapeHash()(shape);
+        for (size_t slot = firstSlot(hash) & mask; beforeSlots[slot].place != 0; slot = (slot + 1) & mask) {
+            const Slot& entry = beforeSlots[slot];
+            if (entry.hash == uint32_t(hash) && before[entry.place - 1] == shape) {
                 found = true;
-                cursor = entry->second + 1;
+                cursor = entry.place;
+                break;
             }
         }
     }
@@ -72,7 +96,6 @@ void KeptLayerPlan::endFrame() {
     before.swap(now);
     now.clear();
     cursor = 0;
-    beforeByHash.clear();
     beforeIndexed = false;
     stillBefore.swap(stillNow);
     stillNow.clear();
@@ -85,7 +108,6 @@ void KeptLayerPlan::forget() {
     before.clear();
     now.clear();
     cursor = 0;
-    beforeByHash.clear();
     beforeIndexed = false;
     stillBefore.clear();
     stillNow.clear();

@@ -25,9 +25,9 @@
 #include "draw/cached/shape_key.h"
 #include "scene/scene.h"
 
-#include <cstddef>       // Required for: size_t
-#include <unordered_map> // Required for: the last frame's shapes by their hash
-#include <vector>        // Required for: the still parts in order
+#include <cstddef> // Required for: size_t
+#include <cstdint> // Required for: uint32_t
+#include <vector>  // Required for: the still parts in order, the last frame's by their hash
 
 // A shape as drawn: its key, light 1's colour, and which of the lights 0 to 3 are on (bits).
 struct LayerShape {
@@ -85,12 +85,23 @@ class KeptLayerPlan {
     size_t stillIndices() const { return stillIndexCount; }
 
   private:
+    static size_t firstSlot(size_t hash);
+    void indexBefore();
+
     // The last frame's shapes and this one's, in call order. Frames mostly repeat the calls of the
     // frame before in the same order: the shape at the cursor is tried before the index by hash,
     // which is made only when a frame departs from that order.
     std::vector<LayerShape> before, now;
     size_t cursor = 0;
-    std::unordered_multimap<size_t, size_t> beforeByHash;
+    // The last frame's shapes by their hash: open-addressed slots of place + 1 (0 for none) and the
+    // hash's low bits (another shape is told apart without a look at the list), a power of two of
+    // them, over twice as many; made at once when first needed (a moving frame asks of every
+    // shape), with no table node a shape.
+    struct Slot {
+        uint32_t place;
+        uint32_t hash;
+    };
+    std::vector<Slot> beforeSlots;
     bool beforeIndexed = false;
     std::vector<LayerShape> stillBefore, stillNow, stillInLayer;
     size_t stillIndexCount = 0;

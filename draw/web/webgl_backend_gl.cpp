@@ -524,21 +524,37 @@ struct WebglState final : PlanExecutor {
             count(2);
         }
 
+        // Each run drawn, in the plan's order; runs after each other that draw from the same
+        // vertex array in the same light state, their triangles joining on in its indices (cut
+        // runs one after the other always do), are one call, which draws the same triangles in
+        // the same order.
         GLuint bound = 0;
-        for (size_t i = 0; i < part.runCount; i++) {
+        for (size_t i = 0; i < part.runCount;) {
             const PlanRun& run = part.runs[i];
             const PlanLightState& state = part.states[run.state];
-            sendLightState(state.color, state.lights);
             const bool whole = run.mode == MeshMode::triangles;
             const GLuint wanted = vertexArrays[run.streamed ? 0 : 1][whole ? 0 : 1];
+            const size_t first = whole ? run.firstIndex : cutStart[i];
+            size_t drawn = whole ? run.indexCount : cutCount[i];
+            for (i++; i < part.runCount; i++) {
+                const PlanRun& next = part.runs[i];
+                const PlanLightState& nextState = part.states[next.state];
+                const bool nextWhole = next.mode == MeshMode::triangles;
+                if (next.streamed != run.streamed || nextWhole != whole ||
+                    (nextWhole ? next.firstIndex : cutStart[i]) != first + drawn ||
+                    nextState.lights != state.lights ||
+                    memcmp(&nextState.color, &state.color, sizeof state.color) != 0) {
+                    break;
+                }
+                drawn += nextWhole ? next.indexCount : cutCount[i];
+            }
+            sendLightState(state.color, state.lights);
             if (wanted != bound) {
                 glBindVertexArray(wanted);
                 bound = wanted;
                 count();
             }
-            const size_t first = whole ? run.firstIndex : cutStart[i];
-            const GLsizei drawn = GLsizei(whole ? run.indexCount : cutCount[i]);
-            glDrawElements(GL_TRIANGLES, drawn, GL_UNSIGNED_INT,
+            glDrawElements(GL_TRIANGLES, GLsizei(drawn), GL_UNSIGNED_INT,
                            reinterpret_cast<const void*>(first * sizeof(uint32_t)));
             count();
         }

@@ -50,6 +50,12 @@ SPY = """
       const cwrap = module.cwrap;
       module.cwrap = (name, ...types) => {
         const call = cwrap(name, ...types);
+        if (name === 'quarnel_resize') {
+          return (...values) => {
+            window.testResizes.push(values.concat([window.testFirstFrame === undefined ? 0 : 1]));
+            return call(...values);
+          };
+        }
         if (name !== 'quarnel_frame') return call;
         return (...values) => {
           if (window.testFirstFrame === undefined) window.testFirstFrame = performance.now();
@@ -60,6 +66,7 @@ SPY = """
     })),
   });
   window.testViolations = [];
+  window.testResizes = []; // the sizes the module was given: [width, height, after the first frame]
   document.addEventListener('securitypolicyviolation', (event) =>
     window.testViolations.push(event.violatedDirective + ' ' + event.blockedURI));
   window.testStatus = () => JSON.parse(window.testModule.ccall('quarnel_status_json', 'string', [], []));
@@ -772,6 +779,11 @@ class PageItself(PageTest):
                     scale = min(ratio, 2)
                     self.assertEqual(canvas["buffer"], [round(side * scale) for side in canvas["box"]])
                     self.assertEqual(canvas["viewport"], [0, 0] + canvas["buffer"])
+                    # The module was told that size before it drew, however soon the first layout
+                    # came (otherwise it draws with the set-up's projection, cropped and stretched).
+                    resizes = self.browser.evaluate("testResizes")
+                    self.assertEqual(resizes[0], canvas["buffer"] + [0])
+                    self.assertEqual(resizes[-1][:2], canvas["buffer"])
                     self.assertLessEqual(canvas["box"][1], height)
                     self.assertGreaterEqual(canvas["box"][0], min(width, 1000) * 0.6, "the picture is the page's most")
                     self.browser.screenshot(os.path.join(SCREENSHOTS, "web-page-%dx%d.png" % (width, height)))

@@ -2,6 +2,7 @@
 // operation rounded on its own (the model-view matrix it keeps is the GL's to the last bit).
 #include "draw/cached/frame_plan.h"
 
+#include "draw/cached/back_faces.h"
 #include "draw/cached/view_bounds.h"
 
 #include <algorithm> // Required for: max
@@ -30,7 +31,13 @@ bool sameColor(const ColorRGBA& a, const ColorRGBA& b) {
 ShapePlace tessellateInView(Mesh& mesh, const ShapeKey& key, const ClipView& view) {
     static ShapeModel model;
     modelOf(key, model);
-    return appendModel(mesh, model, view, MeshForm::byPlace);
+    const size_t indicesBefore = mesh.indices.size();
+    const ShapePlace place = appendModel(mesh, model, view, MeshForm::byPlace);
+    // A sphere wholly in view: the faces it turns away lie behind the others.
+    if (place == ShapePlace::inside && key.kind == ShapeKind::sphere) {
+        dropBackFaces(mesh, indicesBefore, view);
+    }
+    return place;
 }
 
 } // namespace

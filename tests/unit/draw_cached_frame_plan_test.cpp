@@ -173,6 +173,8 @@ TEST(FramePlan, RunsCarryTheLightStateTheirShapesWereCalledIn) {
         backend.disableLight(2);
         backend.lightColor(red);
         backend.sphere(0, -1, 0, 0.5, 200, 200);
+        // Their back faces left out, three spheres make a still part worth a copy.
+        backend.sphere(1, -1, 0, 0.5, 200, 200);
         backend.endFrame();
     };
     const unsigned one = 1u << 1, oneAndTwo = one | 1u << 2;

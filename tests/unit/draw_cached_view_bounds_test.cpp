@@ -15,25 +15,6 @@
 
 namespace {
 
-// glOrtho(-4, 4, -4, 4, 5, 100) multiplied onto the window's projection, as the orthographic
-// sequences have it.
-GlMatrix orthographic() {
-    GlMatrix o{};
-    o.m[0] = 0.25f;
-    o.m[5] = 0.25f;
-    o.m[10] = float(-2.0 / 95.0);
-    o.m[14] = float(-105.0 / 95.0);
-    o.m[15] = 1;
-    return glProduct(windowProjection(), o);
-}
-
-// Left and right swapped.
-GlMatrix mirrored() {
-    GlMatrix p = windowProjection();
-    p.m[0] = -p.m[0];
-    return p;
-}
-
 // The inverse of a 4x4 matrix in double precision (Gauss-Jordan with pivoting), column-major.
 void invert(const GlMatrix& matrix, double inverse[16]) {
     double a[4][8];
@@ -96,21 +77,13 @@ bool verticesBeyondTheView(const ShapeKey& key, const ClipView& view) {
 }
 
 TEST(ViewBounds, NeverLeavesOutAShapeWhoseVerticesAreSeenAndLeavesOutWhatLiesWellBeyond) {
-    struct Projection {
-        const char* name;
-        GlMatrix matrix;
-    };
-    const Projection projections[] = {
-        {"perspective", windowProjection()}, {"orthographic", orthographic()}, {"mirrored", mirrored()}};
-    GlMatrix turned = glIdentityMatrix();
-    glTranslateMatrix(turned, 0.3f, -0.2f, -1);
-    glRotateMatrix(turned, 25, 0.3f, 1, 0.2f);
-    const GlMatrix modelViews[] = {glIdentityMatrix(), turned};
+    const std::vector<NamedProjection> projections = viewProjections();
+    const GlMatrix modelViews[] = {glIdentityMatrix(), turnedModelView()};
     // Along the side's outward normal, in units of the shape's reach: wholly inside, across, just
     // beyond, well beyond.
     const double offsets[] = {-1.5, 0, 1.05, 2};
     int cases = 0, leftOut = 0;
-    for (const Projection& projection : projections) {
+    for (const NamedProjection& projection : projections) {
         ClipView view;
         ASSERT_TRUE(makeClipView(projection.matrix, view)) << projection.name;
         view.projection = projection.matrix;

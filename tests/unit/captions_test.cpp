@@ -267,6 +267,9 @@ TEST(Cues, EachLanguageKeepsItsOwnRules) {
     EXPECT_EQ(wrappedLines("转过半圈后，反向的电流使线圈的磁极互换。", 11, "zh_CN"),
               (std::vector<std::string>{"转过半圈后，反向的电流", "使线圈的磁极互换。"}));
     EXPECT_EQ(wrappedLines("电动机", 2, "zh_CN"), (std::vector<std::string>{"电动", "机"}));
+    // A number stays with the word it is spaced off from.
+    EXPECT_EQ(wrappedLines("转子静止在 180 度，浅蓝色线圈接通。", 9, "zh_CN"),
+              (std::vector<std::string>{"转子静止在", "180 度，浅蓝色", "线圈接通。"}));
 }
 
 // What every list of cues keeps to: in order, apart, within the run, at least a second each.

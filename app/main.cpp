@@ -4,6 +4,7 @@
 #include "app/window.h"
 #include "capture/screenshot.h"
 #include "draw/backend_gl.h"
+#include "draw/gl_state.h"
 #include "frame/frame.h"
 #include "frame/live_captions.h"
 #include "frame/pace.h"
@@ -99,6 +100,7 @@ void handleEvent(XEvent& event) {
             GLWin.width = unsigned(event.xconfigure.width);
             GLWin.height = unsigned(event.xconfigure.height);
             printf("Resize event\n");
+            setGlSurfaceSize(GLWin.width, GLWin.height);
             resizeGLScene(GLWin.width, GLWin.height);
         }
         break;

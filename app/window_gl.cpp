@@ -363,6 +363,7 @@ int initGL() {
     }
     printf("Fonts OK.\n");
     setFixedGlState();
+    setGlSurfaceSize(GLWin.width, GLWin.height);
     resizeGLScene(GLWin.width, GLWin.height);
     glFlush();
     setGlFrameEnd(swapWindowBuffers);

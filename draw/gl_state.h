@@ -11,6 +11,11 @@
 // nullptr ends frames with the flush alone.
 void setGlFrameEnd(void (*frameEnd)());
 
+// The size of the surface frames are drawn on (the window, the offscreen pbuffer), as its owner
+// knows it; 0 x 0 when no one has said. What a copy must cover to stand for the frame's clear.
+void setGlSurfaceSize(unsigned width, unsigned height);
+void glSurfaceSize(unsigned& width, unsigned& height);
+
 // The fixed OpenGL state of a new context: shading, depth, polygon mode, material and lights.
 // Light positions go through the model-view matrix in force, the identity on a new context.
 void setFixedGlState();

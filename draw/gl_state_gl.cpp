@@ -9,6 +9,7 @@
 namespace {
 
 void (*frameEndFunction)() = nullptr;
+unsigned surfaceWidth = 0, surfaceHeight = 0;
 // The part of the picture glSetView gives the view of, when one is set.
 bool viewPartSet = false;
 ViewPart viewPart{};
@@ -17,6 +18,16 @@ ViewPart viewPart{};
 
 void setGlFrameEnd(void (*frameEnd)()) {
     frameEndFunction = frameEnd;
+}
+
+void setGlSurfaceSize(unsigned width, unsigned height) {
+    surfaceWidth = width;
+    surfaceHeight = height;
+}
+
+void glSurfaceSize(unsigned& width, unsigned& height) {
+    width = surfaceWidth;
+    height = surfaceHeight;
 }
 
 void setFixedGlState() {

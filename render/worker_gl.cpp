@@ -4,6 +4,7 @@
 
 #include "draw/backend.h"
 #include "draw/backend_gl.h"
+#include "draw/gl_state.h"
 #include "frame/frame.h"
 #include "render/antialias.h"
 #include "render/caption_burner.h"
@@ -95,6 +96,7 @@ int renderFrames(const RenderOptions& options, const std::vector<TimelineStep>& 
     // A picture in parts has the view of each part; the first one is the context's own size.
     const bool inParts = plan.parts.size() > 1;
     glSetViewPart(inParts ? &plan.parts[0] : nullptr);
+    setGlSurfaceSize(unsigned(plan.contextWidth), unsigned(plan.contextHeight));
     if (!initContext(plan.largeWidth, plan.largeHeight)) {
         channel.fail(environmentStatus,
                      "cannot load the glyph bitmaps Data/font_NNN.bmp (run from the folder "

@@ -164,8 +164,6 @@ class CachedGlBackend final : public DrawBackend, private PlanExecutor {
         plan.finishFrame();
         forward();
         glSetView(width, height, ortho);
-        viewWidth = int(width);
-        viewHeight = int(height);
         plan.projectionChanged();
     }
 
@@ -446,10 +444,12 @@ class CachedGlBackend final : public DrawBackend, private PlanExecutor {
         }
         const int width = under.viewport[0] + under.viewport[2];
         const int height = under.viewport[1] + under.viewport[3];
-        // The copy put back covers the viewport; when that is the whole surface (the size the
-        // view was last given), every pixel the clear would give is written again.
-        const bool coversAll =
-            under.viewport[0] == 0 && under.viewport[1] == 0 && width == viewWidth && height == viewHeight;
+        // The copy put back covers the viewport; when that is the whole surface (as its owner gave
+        // its size), every pixel the clear would give is written again.
+        unsigned surfaceWidth = 0, surfaceHeight = 0;
+        glSurfaceSize(surfaceWidth, surfaceHeight);
+        const bool coversAll = under.viewport[0] == 0 && under.viewport[1] == 0 &&
+                               unsigned(width) == surfaceWidth && unsigned(height) == surfaceHeight;
         if (intoLayer || !coversAll) {
             clearIfPending();
         }
@@ -490,10 +490,9 @@ class CachedGlBackend final : public DrawBackend, private PlanExecutor {
     Arrays arrays = Arrays::none;
     std::vector<GLsizei> drawCounts;
     std::vector<const void*> drawOffsets;
-    bool sphereStateInForce = false;   // the state a shape needs is in force (glSetShapeState)
-    bool clearPending = false;         // the frame's clear is still to be given
-    bool frameCleared = false;         // the frame in progress was cleared
-    int viewWidth = 0, viewHeight = 0; // the size the view was last given (resize)
+    bool sphereStateInForce = false; // the state a shape needs is in force (glSetShapeState)
+    bool clearPending = false;       // the frame's clear is still to be given
+    bool frameCleared = false;       // the frame in progress was cleared
 
     // Light 1's colour and the lights as the GL has them.
     ColorRGBA appliedColor = lightWhite1;

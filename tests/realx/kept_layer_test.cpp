@@ -68,6 +68,7 @@ struct DrawnFrame {
     int width, height;
     int layerStart; // as CachedDrawStatistics has it; -1 on the immediate path
     bool cleared;   // as CachedDrawStatistics has it
+    bool wholeView; // the view (read back) is the whole surface
 };
 
 // Where the frames are drawn.
@@ -105,6 +106,7 @@ class KeptLayerTest : public WindowTest {
         ASSERT_EQ(openOffscreenContext(windowWidth, windowHeight, error), OffscreenFailure::none) << error;
         ASSERT_TRUE(LoadFonts());
         setFixedGlState();
+        setGlSurfaceSize(unsigned(windowWidth), unsigned(windowHeight));
         resizeGLScene(unsigned(windowWidth), unsigned(windowHeight));
         setGlFrameEnd(nullptr);
         glContextOpened();
@@ -145,9 +147,12 @@ class KeptLayerTest : public WindowTest {
             drawGLScene();
             if (frame >= stretch.first) {
                 const bool cached = &path == &glCachedBackend();
+                const int surfaceWidth = onRenderSurface ? windowWidth : int(GLWin.width);
+                const int surfaceHeight = onRenderSurface ? windowHeight : int(GLWin.height);
                 frames.push_back({frame, reader.rgb, reader.width, reader.height,
                                   cached ? cachedDrawStatistics().layerStart : -1,
-                                  cached && cachedDrawStatistics().cleared});
+                                  cached && cachedDrawStatistics().cleared,
+                                  reader.width == surfaceWidth && reader.height == surfaceHeight});
             }
         }
         setDrawBackend(&path);
@@ -221,8 +226,9 @@ TEST_F(KeptLayerTest, FramesFromTheLayerAreTheFramesDrawnWhole) {
                     wholeAfterLayer++;
                 }
                 EXPECT_EQ(whole[i].layerStart, 0);
-                // A frame put back whole from the layer skips the clear it does not need.
-                EXPECT_EQ(layered[i].cleared, layered[i].layerStart != 1);
+                // A frame put back from the layer over the whole surface skips the clear it does not
+                // need; one whose view is a part of the surface (resized) keeps it.
+                EXPECT_EQ(layered[i].cleared, layered[i].layerStart != 1 || !layered[i].wholeView);
                 EXPECT_TRUE(whole[i].cleared);
                 EXPECT_TRUE(layered[i].rgb == whole[i].rgb);
                 const FrameComparison c = comparePictures(immediate[i].rgb, layered[i].rgb,

@@ -751,14 +751,25 @@ bool WebglBackend::readPixels(int& width, int& height, std::vector<unsigned char
     if (width <= 0 || height <= 0) {
         return false;
     }
+    // The frame as drawn so far, from our own framebuffer (which keeps it after the copy onto the
+    // canvas), its rows put back the right way; the canvas where there is none.
     std::vector<unsigned char> rgba(size_t(width) * size_t(height) * 4);
+    GLint reading = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &reading);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneReady ? s.scene.framebuffer : 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(reading));
     rgb.resize(size_t(width) * size_t(height) * 3);
-    for (size_t i = 0, n = size_t(width) * size_t(height); i < n; i++) {
-        rgb[i * 3] = rgba[i * 4];
-        rgb[i * 3 + 1] = rgba[i * 4 + 1];
-        rgb[i * 3 + 2] = rgba[i * 4 + 2];
+    for (size_t row = 0; row < size_t(height); row++) {
+        const size_t from = s.upsideDown ? size_t(height) - 1 - row : row;
+        for (size_t x = 0; x < size_t(width); x++) {
+            const unsigned char* pixel = &rgba[(from * size_t(width) + x) * 4];
+            unsigned char* to = &rgb[(row * size_t(width) + x) * 3];
+            to[0] = pixel[0];
+            to[1] = pixel[1];
+            to[2] = pixel[2];
+        }
     }
     return true;
 }

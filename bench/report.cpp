@@ -65,7 +65,8 @@ const std::vector<Measurement>& measurements() {
         {"limit_shapes", "shapes", "", 0, "sphere and cylinder calls of that frame"},
         {"limit_triangles", "triangles", "", 0, "the triangles of all its shapes"},
         {"limit_submitted", "triangles", "limit_triangles", ownSequence,
-         "of those, the triangles handed to the GL: the shapes not wholly beyond the view"},
+         "of those, the triangles the cached path hands the GL: no shape wholly beyond the view, no "
+         "face a sphere wholly in view turns away"},
         {"limit_visible", "triangles", "limit_submitted", ownSequence,
          "of those, the triangles that reach a pixel, by the numbered pass"},
         {"limit_covered", "pixels", "", 0, "the pixels the frame's triangles cover"},
@@ -297,9 +298,9 @@ std::string runHeader(const Results& results) {
 std::string formatLimitTable(const Results& results) {
     std::string out = runHeader(results);
     out += "\nThe limit: the triangles of one moving frame (the middle of each sequence's longest moving\n"
-           "stretch), those handed to the GL (shapes not wholly beyond the view) and those that reach a\n"
-           "pixel, counted by drawing each in a colour of its own number; a perfect visibility oracle would\n"
-           "hand over only the last\n";
+           "stretch), those the cached path hands the GL (no shape wholly beyond the view, no face a sphere\n"
+           "wholly in view turns away) and those that reach a pixel, counted by drawing each in a colour of\n"
+           "its own number; a perfect visibility oracle would hand over only the last\n";
     out += "seq |  frame | shapes | triangles | submitted | reach a pixel | of submitted | covered pixels\n";
     for (int sequence : sequencesOf(results, {"limit_submitted"})) {
         auto median = [&](const char* name) { return results.summary(name, sequence).median; };

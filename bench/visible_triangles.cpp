@@ -2,6 +2,7 @@
 // picture, and the gathering of a frame's triangles as the cached path places them.
 #include "bench/visible_triangles.h"
 
+#include "draw/cached/back_faces.h"
 #include "draw/cached/gl_matrix.h"
 #include "draw/cached/shape_key.h"
 #include "draw/web/gl_projection.h"
@@ -89,7 +90,7 @@ void TriangleGatherer::sphere(float x, float y, float z, double sphereRadius, in
     }
     shape.clear();
     tessellateShape(ShapeKey::ofSphere({x, y, z, sphereRadius, slices, stacks}, modelView), view, shape);
-    gather();
+    gather(true);
 }
 
 void TriangleGatherer::cylinder(float x1, float y1, float z1, float x2, float y2, float z2, float baseRadius,
@@ -101,18 +102,22 @@ void TriangleGatherer::cylinder(float x1, float y1, float z1, float x2, float y2
     tessellateShape(
         ShapeKey::ofCylinder({x1, y1, z1, x2, y2, z2, baseRadius, topRadius, slices, caps}, modelView), view,
         shape);
-    gather();
+    gather(false);
 }
 
-void TriangleGatherer::gather() {
+void TriangleGatherer::gather(bool closed) {
     shapes++;
-    const long count = long(shape.indices.size() / 3);
-    frameTriangles += count;
+    frameTriangles += long(shape.indices.size() / 3);
     // Every vertex beyond the same side: the GL would clip it all away, the cached path leaves it out.
     if (shape.outsideAll != 0) {
         return;
     }
-    submittedTriangles += count;
+    // A sphere wholly in view: the cached path leaves out the faces it turns away, which lie
+    // behind its front ones.
+    if (closed && shape.outsideAny == 0) {
+        dropBackFaces(shape, 0, view);
+    }
+    submittedTriangles += long(shape.indices.size() / 3);
     std::vector<float>& corners = triangles.corners;
     for (size_t i = 0; i + 2 < shape.indices.size(); i += 3) {
         for (size_t corner = 0; corner < 3; corner++) {

@@ -46,8 +46,9 @@ struct NumberedTriangles {
 
 // A back end that draws nothing and gathers the triangles a frame's shapes make, placed as the
 // cached path places them (the GL's own matrix arithmetic, under the clip view of the scene's
-// projection), so that the numbered pass rasterises what the frame would. A shape wholly beyond
-// one side of the view is counted but not gathered: the cached path does not hand it to the GL.
+// projection), so that the numbered pass rasterises what the frame would. What the cached path
+// does not hand the GL is counted but not gathered: a shape wholly beyond one side of the view,
+// and the faces a sphere wholly in view turns away.
 class TriangleGatherer final : public NullBackend {
   public:
     // Under the projection the scene's view sets (resizeGLScene's last size, the orthographic
@@ -56,7 +57,7 @@ class TriangleGatherer final : public NullBackend {
 
     long shapes = 0;             // sphere and cylinder calls of the frame
     long frameTriangles = 0;     // triangles of all of them
-    long submittedTriangles = 0; // of those, triangles of the shapes not wholly beyond the view
+    long submittedTriangles = 0; // of those, the triangles the cached path hands the GL
     NumberedTriangles triangles; // the submitted ones
 
     bool draws() const override { return true; }
@@ -73,7 +74,8 @@ class TriangleGatherer final : public NullBackend {
 
   private:
     void useProjection(unsigned width, unsigned height, int ortho);
-    void gather();
+    // `closed`: a sphere, whose faces turned away lie behind the others.
+    void gather(bool closed);
 
     bool viewMade = false;
     ClipView view{};

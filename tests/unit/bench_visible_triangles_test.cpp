@@ -1,6 +1,7 @@
 // The numbered pass's GL-free side: triangle numbers as colours and back, the count of a numbered
 // picture (distinct numbers, covered pixels, pixels of no triangle), and the gathering of a
-// frame's triangles: shapes beyond the view counted but not handed over, the matrix stack kept.
+// frame's triangles: what the cached path leaves out (shapes beyond the view, a sphere's faces
+// turned away) counted but not handed over, the matrix stack kept.
 #include "bench/visible_triangles.h"
 
 #include "draw/backend.h"
@@ -117,25 +118,32 @@ class BenchTriangleGatherer : public testing::Test {
     }
 };
 
-TEST_F(BenchTriangleGatherer, ShapesBeyondTheViewAreCountedButNotHandedOver) {
+TEST_F(BenchTriangleGatherer, WhatTheCachedPathLeavesOutIsCountedButNotHandedOver) {
     TriangleGatherer gatherer;
     gatherer.beginFrame();
     ASSERT_TRUE(gatherer.usable());
-    // In front of the eye, then behind it, then far to the right of the view.
+    // In front of the eye: the sphere without the faces it turns away, the open tube whole.
     gatherer.translate(0, 0, -10);
     gatherer.sphere(0, 0, 0, 0.5, 12, 12);
-    const long oneSphere = gatherer.frameTriangles;
+    const long sphereTriangles = gatherer.frameTriangles;
+    const long sphereFront = gatherer.submittedTriangles;
     gatherer.loadIdentity();
+    gatherer.cylinder(0, 0, -5, 0, 1, -5, 0.1f, 0.1f, 8, 0);
+    const long tubeTriangles = gatherer.frameTriangles - sphereTriangles;
+    EXPECT_EQ(gatherer.submittedTriangles, sphereFront + tubeTriangles);
+    // Behind the eye, and far to the right of the view: counted, nothing handed over.
     gatherer.sphere(0, 0, 10, 0.5, 12, 12);
     gatherer.sphere(1000, 0, -10, 0.5, 12, 12);
-    gatherer.cylinder(0, 0, -5, 0, 1, -5, 0.1f, 0.1f, 8, 1);
 
     EXPECT_EQ(gatherer.shapes, 4);
-    EXPECT_GT(oneSphere, 100);
-    EXPECT_EQ(gatherer.submittedTriangles, gatherer.frameTriangles - 2 * oneSphere);
+    EXPECT_GT(sphereTriangles, 100);
+    EXPECT_GT(sphereFront, sphereTriangles / 3);
+    EXPECT_LT(sphereFront, sphereTriangles * 2 / 3);
+    EXPECT_EQ(gatherer.frameTriangles, 3 * sphereTriangles + tubeTriangles);
+    EXPECT_EQ(gatherer.submittedTriangles, sphereFront + tubeTriangles);
     EXPECT_EQ(long(gatherer.triangles.count()), gatherer.submittedTriangles);
     // The first sphere's corners lie around the middle of the picture.
-    for (size_t corner = 0; corner < size_t(oneSphere) * 3; corner++) {
+    for (size_t corner = 0; corner < size_t(sphereFront) * 3; corner++) {
         double x, y;
         deviceCoordinates(gatherer.triangles, corner, x, y);
         ASSERT_LT(std::fabs(x), 0.1) << "corner " << corner;

@@ -88,10 +88,33 @@ std::string joined(const std::string& first, const std::string& second) {
 }
 
 // The lines of a text made as even as their count allows: the narrowest width that needs no
-// more lines than the full one.
+// more lines than the full one. Chinese, written without spaces, is read best broken where a
+// clause ends: two lines that fit when parted at a clause's mark are parted there, as evenly as
+// the clauses allow, rather than in the middle of a phrase.
 std::vector<std::string> evenLines(const std::string& text, const CueRules& rules,
                                    const std::string& language) {
     std::vector<std::string> lines = wrappedLines(text, rules.lineLength, language);
+    if (lines.size() == 2 && language.substr(0, language.find('_')) == "zh") {
+        const std::vector<std::string> parts = clauses(text);
+        std::vector<std::string> best;
+        size_t bestDifference = 0;
+        for (size_t split = 1; split < parts.size(); split++) {
+            std::string first, second;
+            for (size_t i = 0; i < parts.size(); i++) {
+                (i < split ? first : second) = joined(i < split ? first : second, parts[i]);
+            }
+            const size_t a = graphemeStarts(first).size(), b = graphemeStarts(second).size();
+            const size_t difference = a > b ? a - b : b - a;
+            if (a <= rules.lineLength && b <= rules.lineLength &&
+                (best.empty() || difference < bestDifference)) {
+                best = {first, second};
+                bestDifference = difference;
+            }
+        }
+        if (!best.empty()) {
+            return best;
+        }
+    }
     for (size_t width = rules.lineLength - 1; width > 0; width--) {
         std::vector<std::string> narrower = wrappedLines(text, width, language);
         if (narrower.size() != lines.size()) {

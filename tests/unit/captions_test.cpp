@@ -267,6 +267,10 @@ TEST(Cues, EachLanguageKeepsItsOwnRules) {
     EXPECT_EQ(wrappedLines("转过半圈后，反向的电流使线圈的磁极互换。", 11, "zh_CN"),
               (std::vector<std::string>{"转过半圈后，反向的电流", "使线圈的磁极互换。"}));
     EXPECT_EQ(wrappedLines("电动机", 2, "zh_CN"), (std::vector<std::string>{"电动", "机"}));
+    // Two lines of Chinese part where a clause ends, not in the middle of the sentence's words
+    // ("红色小|球").
+    EXPECT_EQ(captionPieces("导线上出现许多红色小球：它们是正电荷。", "zh_CN"),
+              (std::vector<std::vector<std::string>>{{"导线上出现许多红色小球：", "它们是正电荷。"}}));
     // A number stays with the word it is spaced off from.
     EXPECT_EQ(wrappedLines("转子静止在 180 度，浅蓝色线圈接通。", 9, "zh_CN"),
               (std::vector<std::string>{"转子静止在", "180 度，浅蓝色", "线圈接通。"}));

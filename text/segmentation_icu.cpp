@@ -56,15 +56,17 @@ std::vector<size_t> lineBreaks(const std::string& text, const std::string& langu
     }
     // Chinese is written without spaces, and the line rules allow a break between any two of its
     // characters, inside a word too ("磁|铁"): there a break is kept only where ICU's word
-    // iterator, which knows the words from its dictionary, ends a word. A number keeps the
-    // word after it, spaced off as it is ("180 度", "第 4 段"), on its line.
+    // iterator, which knows the words from its dictionary, ends a word. A number or a battery's sign
+    // keeps the word after it, spaced off as it is ("180 度", "第 4 段", "− 端"), on its line.
     if (language.rfind("zh", 0) == 0) {
         const std::vector<size_t> words = boundaries(UBRK_WORD, text, language.c_str());
         std::vector<size_t> kept;
         for (size_t at : breaks) {
-            const bool afterNumber =
-                at >= 2 && text[at - 1] == ' ' && text[at - 2] >= '0' && text[at - 2] <= '9';
-            if (at == text.size() || (std::binary_search(words.begin(), words.end(), at) && !afterNumber)) {
+            // After a digit, "+" or "−" (U+2212, three bytes) and a space.
+            const bool spacedOff = at >= 2 && text[at - 1] == ' ' &&
+                                   ((text[at - 2] >= '0' && text[at - 2] <= '9') || text[at - 2] == '+' ||
+                                    (at >= 4 && text.compare(at - 4, 3, "\u2212") == 0));
+            if (at == text.size() || (std::binary_search(words.begin(), words.end(), at) && !spacedOff)) {
                 kept.push_back(at);
             }
         }

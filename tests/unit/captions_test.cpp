@@ -271,7 +271,9 @@ TEST(Cues, EachLanguageKeepsItsOwnRules) {
     // ("红色小|球").
     EXPECT_EQ(captionPieces("导线上出现许多红色小球：它们是正电荷。", "zh_CN"),
               (std::vector<std::vector<std::string>>{{"导线上出现许多红色小球：", "它们是正电荷。"}}));
-    // A number stays with the word it is spaced off from.
+    // A number, or a battery's sign, stays with the word it is spaced off from.
+    EXPECT_EQ(captionPieces("它们从电池的 − 端流向 + 端。", "zh_CN"),
+              (std::vector<std::vector<std::string>>{{"它们从电池的 − 端", "流向 + 端。"}}));
     EXPECT_EQ(wrappedLines("转子静止在 180 度，浅蓝色线圈接通。", 9, "zh_CN"),
               (std::vector<std::string>{"转子静止在", "180 度，浅蓝色", "线圈接通。"}));
 }

@@ -3,7 +3,6 @@
 #include "draw/cached/frame_plan.h"
 
 #include "draw/cached/back_faces.h"
-#include "draw/cached/view_bounds.h"
 
 #include <algorithm> // Required for: max
 #include <cstring>   // Required for: memcmp
@@ -196,6 +195,7 @@ void FramePlan::setProjection(const GlMatrix& projection) {
         }
         viewUsable = makeClipView(projection, clipView);
         clipView.projection = projection;
+        sidesKnown = false;
     }
     projectionKnown = true;
 }
@@ -225,7 +225,7 @@ void FramePlan::drawShape(const ShapeKey& key) {
         frameCounts.cachedShapes++;
     } else if (policy.unseen(key)) {
         // Found beyond the view before: nothing to draw.
-    } else if (beyondTheView(key, clipView.projection)) {
+    } else if (beyondTheSides(key, sidesFor(key.modelView))) {
         // Wholly beyond a side by its bounding sphere: not even tessellated.
         policy.noteUnseen(key);
     } else {
@@ -272,6 +272,17 @@ void FramePlan::drawShape(const ShapeKey& key) {
     if (!deferring && stream.indices.size() >= batchIndexLimit) {
         flush();
     }
+}
+
+// The view's sides seen from under `modelView`: the shapes of a frame come in runs under one matrix
+// (the rotor's wires, the charges), and the sides are made again only when it changes.
+const ViewSides& FramePlan::sidesFor(const GlMatrix& modelView) {
+    if (!sidesKnown || memcmp(sidesModelView.m, modelView.m, sizeof modelView.m) != 0) {
+        sides = viewSidesOf(clipView.projection, modelView);
+        sidesModelView = modelView;
+        sidesKnown = true;
+    }
+    return sides;
 }
 
 // The light state asked for now, as an entry of this frame's list.

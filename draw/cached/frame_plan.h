@@ -28,6 +28,7 @@
 #include "draw/cached/keeping.h"
 #include "draw/cached/kept_layer.h"
 #include "draw/cached/shape_key.h"
+#include "draw/cached/view_bounds.h"
 #include "scene/scene.h"
 
 #include <cstddef> // Required for: size_t
@@ -181,6 +182,7 @@ class FramePlan {
   private:
     void drawShape(const ShapeKey& key);
     uint32_t lightState();
+    const ViewSides& sidesFor(const GlMatrix& modelView);
     static void addRun(std::vector<PlanRun>& list, const PlanRun& run);
     void drawGathered(const std::vector<PlanRun>& list);
     void discardGathered();
@@ -223,6 +225,10 @@ class FramePlan {
     bool viewUsable = false;      // a clip view could be made for the projection
     bool projectionKnown = false; // given since the last change of the projection
     GlMatrix modelViewMatrix = glIdentityMatrix();
+    // The view's sides for the bounding-sphere test, made for sidesModelView under the projection.
+    ViewSides sides{};
+    GlMatrix sidesModelView = glIdentityMatrix();
+    bool sidesKnown = false;
     std::vector<GlMatrix> matrixStack; // below modelViewMatrix
 
     // Light 1's colour and the lights on, as the seam's calls asked.

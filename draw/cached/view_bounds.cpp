@@ -16,7 +16,46 @@ constexpr double relativeMargin = 4e-6;
 
 } // namespace
 
+ViewSides viewSidesOf(const GlMatrix& projection, const GlMatrix& modelView) {
+    // Rows of projection times model-view, in double precision, and of their absolute values: what
+    // the GL's sums add up before anything cancels.
+    double rows[4][4], absoluteRows[4][4];
+    for (int row = 0; row < 4; row++) {
+        for (int column = 0; column < 4; column++) {
+            double sum = 0, absoluteSum = 0;
+            for (int k = 0; k < 4; k++) {
+                const double p = projection.m[k * 4 + row], m = modelView.m[column * 4 + k];
+                sum += p * m;
+                absoluteSum += std::fabs(p) * std::fabs(m);
+            }
+            rows[row][column] = sum;
+            absoluteRows[row][column] = absoluteSum;
+        }
+    }
+    // Each side: w + x < 0, w - x < 0, and so for y and z.
+    ViewSides sides{};
+    for (int axis = 0; axis < 3; axis++) {
+        for (int half = 0; half < 2; half++) {
+            const double sign = half == 0 ? 1.0 : -1.0;
+            const int side = 2 * axis + half;
+            double* plane = sides.plane[side];
+            double size = 0;
+            for (int column = 0; column < 4; column++) {
+                plane[column] = rows[3][column] + sign * rows[axis][column];
+                size += absoluteRows[3][column] + absoluteRows[axis][column];
+            }
+            sides.size[side] = size;
+            sides.gradient[side] = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+        }
+    }
+    return sides;
+}
+
 bool beyondTheView(const ShapeKey& key, const GlMatrix& projection) {
+    return beyondTheSides(key, viewSidesOf(projection, key.modelView));
+}
+
+bool beyondTheSides(const ShapeKey& key, const ViewSides& sides) {
     // The sphere in the coordinates of the call: a sphere's own; around a cylinder, every point of
     // its tube and disks lies within its length and its larger radius of its first point, however
     // the tube is turned.
@@ -38,42 +77,16 @@ bool beyondTheView(const ShapeKey& key, const GlMatrix& projection) {
     if (!std::isfinite(radius)) {
         return false;
     }
-    // Rows of projection times model-view, in double precision, and of their absolute values: what
-    // the GL's sums add up before anything cancels.
-    double rows[4][4], absoluteRows[4][4];
-    for (int row = 0; row < 4; row++) {
-        for (int column = 0; column < 4; column++) {
-            double sum = 0, absoluteSum = 0;
-            for (int k = 0; k < 4; k++) {
-                const double p = projection.m[k * 4 + row], m = key.modelView.m[column * 4 + k];
-                sum += p * m;
-                absoluteSum += std::fabs(p) * std::fabs(m);
-            }
-            rows[row][column] = sum;
-            absoluteRows[row][column] = absoluteSum;
-        }
-    }
-    // Each side: w + x < 0, w - x < 0, and so for y and z. Beyond it when the largest value over
-    // the sphere, the centre's plus the radius times the gradient's length, is below zero by more
-    // than the margin.
-    for (int axis = 0; axis < 3; axis++) {
-        for (const double sign : {1.0, -1.0}) {
-            double plane[4], size = 0;
-            for (int column = 0; column < 4; column++) {
-                plane[column] = rows[3][column] + sign * rows[axis][column];
-                size += absoluteRows[3][column] + absoluteRows[axis][column];
-            }
-            const double gradient =
-                std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
-            const double atCentre =
-                plane[0] * centre[0] + plane[1] * centre[1] + plane[2] * centre[2] + plane[3];
-            const double reach =
-                std::fabs(centre[0]) + std::fabs(centre[1]) + std::fabs(centre[2]) + 1 + radius;
-            const double margin = relativeMargin * size * reach;
-            const double largest = atCentre + radius * gradient + margin;
-            if (std::isfinite(largest) && largest < 0) {
-                return true;
-            }
+    // Beyond a side when the largest value over the sphere, the centre's plus the radius times the
+    // gradient's length, is below zero by more than the margin.
+    const double reach = std::fabs(centre[0]) + std::fabs(centre[1]) + std::fabs(centre[2]) + 1 + radius;
+    for (int side = 0; side < 6; side++) {
+        const double* plane = sides.plane[side];
+        const double atCentre = plane[0] * centre[0] + plane[1] * centre[1] + plane[2] * centre[2] + plane[3];
+        const double margin = relativeMargin * sides.size[side] * reach;
+        const double largest = atCentre + radius * sides.gradient[side] + margin;
+        if (std::isfinite(largest) && largest < 0) {
+            return true;
         }
     }
     return false;

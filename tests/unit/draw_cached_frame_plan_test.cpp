@@ -259,4 +259,40 @@ TEST(FramePlan, LeavesShapesItCannotPlaceToTheExecutor) {
     EXPECT_EQ(refused.left, 1);
 }
 
+// A shape wholly beyond a side is left out by the sides of the view seen from its own model-view
+// matrix, and a new projection is seen through anew: the same call behind the camera is left out
+// under the window's projection, drawn when the matrix brings it in front, and drawn under the
+// orthographic sequences' view, whose box reaches behind the camera.
+TEST(FramePlan, LeavesOutWhatLiesBeyondTheViewUnderTheMatrixAndProjectionInForce) {
+    PlanBackend backend;
+    auto drawsTheSphere = [&backend]() {
+        backend.beginFrame();
+        backend.frameDrawingState();
+        backend.sphere(0, 0, 2, 0.5, 20, 20);
+        backend.endFrame();
+        return !backend.executor.drawn.empty();
+    };
+    EXPECT_FALSE(drawsTheSphere());
+    backend.beginFrame();
+    backend.frameDrawingState();
+    backend.sphere(0, 0, 2, 0.5, 20, 20);
+    backend.translate(0, 0, -12);
+    backend.sphere(0, 0, 2, 0.5, 20, 20);
+    backend.loadIdentity();
+    backend.sphere(0, 0, 3, 0.5, 20, 20);
+    backend.endFrame();
+    EXPECT_EQ(backend.executor.drawn.size(), 1u);
+
+    GlMatrix orthographic{};
+    orthographic.m[0] = 0.25f;
+    orthographic.m[5] = 0.25f;
+    orthographic.m[10] = float(-2.0 / 95.0);
+    orthographic.m[14] = float(-105.0 / 95.0);
+    orthographic.m[15] = 1;
+    backend.executor.projection = glProduct(windowProjection(), orthographic);
+    backend.plan.projectionChanged();
+    EXPECT_TRUE(drawsTheSphere());
+    EXPECT_EQ(backend.left, 0);
+}
+
 } // namespace

@@ -283,13 +283,7 @@ TEST(FramePlan, LeavesOutWhatLiesBeyondTheViewUnderTheMatrixAndProjectionInForce
     backend.endFrame();
     EXPECT_EQ(backend.executor.drawn.size(), 1u);
 
-    GlMatrix orthographic{};
-    orthographic.m[0] = 0.25f;
-    orthographic.m[5] = 0.25f;
-    orthographic.m[10] = float(-2.0 / 95.0);
-    orthographic.m[14] = float(-105.0 / 95.0);
-    orthographic.m[15] = 1;
-    backend.executor.projection = glProduct(windowProjection(), orthographic);
+    backend.executor.projection = orthographicProjection();
     backend.plan.projectionChanged();
     EXPECT_TRUE(drawsTheSphere());
     EXPECT_EQ(backend.left, 0);

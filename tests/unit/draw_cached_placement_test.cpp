@@ -18,23 +18,6 @@
 
 namespace {
 
-// glOrtho(-4, 4, -4, 4, 5, 100) multiplied onto it, as the orthographic sequences have it.
-GlMatrix orthographic() {
-    GlMatrix o{};
-    o.m[0] = 0.25f;
-    o.m[5] = 0.25f;
-    o.m[10] = float(-2.0 / 95.0);
-    o.m[14] = float(-105.0 / 95.0);
-    o.m[15] = 1;
-    return glProduct(windowProjection(), o);
-}
-
-GlMatrix mirrored() {
-    GlMatrix p = windowProjection();
-    p.m[0] = -p.m[0];
-    return p;
-}
-
 // The shape as the GL's vertex stage takes it, vertex by vertex: each clip coordinate a sum of four
 // products in order, divided by the view's scale; each normal turned by the part's matrix and put
 // through factorFor; the indices as sent, cut into triangles by cutIntoTriangles where asked.
@@ -121,12 +104,10 @@ GlMatrix camera(float angle) {
 // projection, the orthographic sequences' and a mirrored one.
 std::vector<std::pair<const char*, ClipView>> placementViews() {
     std::vector<std::pair<const char*, ClipView>> views = {{"plain", plainView()}};
-    for (const auto& projection :
-         {std::make_pair("perspective", windowProjection()), std::make_pair("orthographic", orthographic()),
-          std::make_pair("mirrored", mirrored())}) {
+    for (const NamedProjection& projection : viewProjections()) {
         ClipView view;
-        if (makeClipView(projection.second, view)) {
-            views.push_back({projection.first, view});
+        if (makeClipView(projection.matrix, view)) {
+            views.push_back({projection.name, view});
         }
     }
     return views;

@@ -1,9 +1,10 @@
-// The view's projection without a GL. GLU works out the perspective in double and hands it over
-// as floats; the GL builds the orthographic matrix in single precision and multiplies it on with
-// its own product. Fixed to the last bit, so built with -ffp-contract=off and -fno-fast-math.
+// The view's projection without a GL, and the normal matrix the GL derives for the clip view. GLU
+// works out the perspective in double and hands it over as floats; the GL builds the orthographic
+// matrix in single precision and multiplies it on with its own product. Fixed to the last bit, so
+// built with -ffp-contract=off and -fno-fast-math.
 #include "draw/web/gl_projection.h"
 
-#include <cmath> // Required for: sin, cos
+#include <cmath> // Required for: sin, cos, fabs
 
 namespace {
 
@@ -34,6 +35,25 @@ GlMatrix orthographic(float left, float right, float bottom, float top, float ne
 }
 
 } // namespace
+
+void glNormalScale(const ClipView& view, float scale[3]) {
+    scale[0] = view.normalScale[0];
+    scale[1] = view.normalScale[1];
+    // The block (e f; g h): its inverse's first entry, the larger of e and g in the first column
+    // taken as the pivot.
+    const float* m = view.clipModelView.m;
+    const float e = m[10], f = m[14], g = m[11], h = m[15];
+    if (std::fabs(g) > std::fabs(e)) {
+        const float rest = f - (e / g) * h;
+        const float wFromZ = 1.0f / rest;
+        scale[2] = (0.0f - h * wFromZ) / g;
+    } else {
+        const float ratio = g / e;
+        const float rest = h - ratio * f;
+        const float wFromZ = (0.0f - ratio) / rest;
+        scale[2] = (1.0f - f * wFromZ) / e;
+    }
+}
 
 GlMatrix glViewProjection(unsigned width, unsigned height, int ortho) {
     if (height == 0) {

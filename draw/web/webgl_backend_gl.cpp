@@ -37,7 +37,8 @@ namespace {
 //
 // Positions come in the clip view's frame: uClip takes them to the clip coordinates (a diagonal of
 // powers of two, exact, or the projection where no clip view could be made) and uEye to the eye
-// coordinates lighting uses; normals are multiplied back by the view's normal scale.
+// coordinates lighting uses; normals are multiplied by the diagonal of the normal matrix the GL
+// derives from that model-view (glNormalScale).
 const char* const vertexShaderSource = R"(#version 300 es
 precision highp float;
 in vec4 aPosition;
@@ -414,18 +415,20 @@ struct WebglState final : PlanExecutor {
     // Positions under `view`: its diagonal of powers of two and its model-view for the clip view,
     // or the projection itself and the identity where positions are eye coordinates.
     void sendView(const GlMatrix& clipMatrix, const ClipView& view) {
+        float normalScale[3];
+        glNormalScale(view, normalScale);
         if (viewSent && memcmp(&sentClip, &clipMatrix, sizeof sentClip) == 0 &&
             memcmp(&sentEye, &view.clipModelView, sizeof sentEye) == 0 &&
-            memcmp(sentNormalScale, view.normalScale, sizeof sentNormalScale) == 0) {
+            memcmp(sentNormalScale, normalScale, sizeof sentNormalScale) == 0) {
             return;
         }
         viewSent = true;
         sentClip = clipMatrix;
         sentEye = view.clipModelView;
-        memcpy(sentNormalScale, view.normalScale, sizeof sentNormalScale);
+        memcpy(sentNormalScale, normalScale, sizeof sentNormalScale);
         glUniformMatrix4fv(clipLocation, 1, GL_FALSE, clipMatrix.m);
         glUniformMatrix4fv(eyeLocation, 1, GL_FALSE, view.clipModelView.m);
-        glUniform3fv(normalScaleLocation, 1, view.normalScale);
+        glUniform3fv(normalScaleLocation, 1, normalScale);
         count(3);
     }
 

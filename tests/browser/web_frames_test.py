@@ -5,8 +5,8 @@ quarnel-render without antialiasing at the same size, and the pixels that differ
 level are counted: all of them, and those not next to an edge of the reference picture (where its
 colours within two pixels span no more than 24 levels in any channel). The bounds are the
 renderer's (see BOUNDS). Through ANGLE on llvmpipe the page draws the program's pixels: the same
-triangles, cut the same way, in rows that run the same way as quarnel-render's pbuffer (none off
-by more than one level where measured). SwiftShader places vertices to a sixteenth of a pixel
+triangles, cut the same way, lit with the GL's own normal matrix, in rows that run the same way
+as quarnel-render's pbuffer (byte for byte the same pictures where measured). SwiftShader places vertices to a sixteenth of a pixel
 where llvmpipe places them to 1/256, so the thin facets along silhouettes come out differently
 (0.4-0.9 % of the pixels by more than one level, nearly all of them within two pixels of an edge),
 and where two surfaces lie at the same depth it picks the other one here and there (up to 0.34 %
@@ -53,7 +53,8 @@ def dom_keys(keys):
     return names
 
 # The share of pixels that may be off by more than one level, and of those not next to an edge.
-# Measured: through ANGLE on llvmpipe none of either; on SwiftShader at most 0.89 % and 0.34 %.
+# Measured: through ANGLE on llvmpipe none (no pixel differs at all); on SwiftShader at most
+# 0.89 % and 0.34 %.
 BOUNDS = {
     "llvmpipe": (0.0001, 0.0001),
     "swiftshader": (0.01, 0.004),

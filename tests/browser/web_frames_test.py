@@ -142,15 +142,19 @@ def near_an_edge(rgb, width, height, x, y):
 
 
 def compare(reference, drawn, width, height):
-    """The pixels off by more than one level, and those of them not next to an edge."""
-    off, inside = 0, 0
+    """The pixels off by more than one level, those of them not next to an edge, and the pixels that
+    differ at all."""
+    off, inside, differing = 0, 0, 0
     for index in range(width * height):
         at = index * 3
+        if reference[at : at + 3] == drawn[at : at + 3]:
+            continue
+        differing += 1
         if max(abs(reference[at + c] - drawn[at + c]) for c in range(3)) > 1:
             off += 1
             if not near_an_edge(reference, width, height, index % width, index // width):
                 inside += 1
-    return off, inside
+    return off, inside, differing
 
 
 def main():
@@ -201,9 +205,9 @@ def main():
                         )
                         references[key] = read_bmp(os.path.join(out, "frame_%05d.bmp" % frame))
                     _, _, reference = references[key]
-                    off, inside = compare(reference, drawn, width, height)
-                    line = "%s, %s (sequence %d, frame %d, %dx%d): %d pixels off by more than 1 (%.3f %%), %d not next to an edge" % (
-                        renderer, name, sequence, frame, width, height, off, 100.0 * off / (width * height), inside)
+                    off, inside, differing = compare(reference, drawn, width, height)
+                    line = "%s, %s (sequence %d, frame %d, %dx%d): %d pixels off by more than 1 (%.3f %%), %d not next to an edge; %d differ at all" % (
+                        renderer, name, sequence, frame, width, height, off, 100.0 * off / (width * height), inside, differing)
                     print(line + " [" + played["renderer"] + "]")
                     if off > share * width * height or inside > inside_share * width * height:
                         failures.append(line)

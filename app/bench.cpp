@@ -1,5 +1,6 @@
 // quarnel-bench: times the program's own frame code and the simulator, and turns the samples into
 // the benchmark's table and CSV file (script/bench runs it). The measurements live in bench/.
+#include "app/freed_memory.h"
 #include "bench/measure.h"
 #include "bench/report.h"
 #include "scene/exit_status.h"
@@ -41,6 +42,7 @@ int positiveArgument(const char* text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    keepFreedMemoryForTheNextFrame();
     if (argc < 3) {
         usage();
     }

@@ -1,5 +1,6 @@
 // quarnel: reads the command line, opens the full-screen window, builds the selected sequence
 // and draws frame after frame until the sequence ends itself or the user quits.
+#include "app/freed_memory.h"
 #include "app/keyboard.h"
 #include "app/window.h"
 #include "capture/screenshot.h"
@@ -142,6 +143,7 @@ void sleepUntil(int64_t when) {
 int main(int argc, char** argv) {
     // Line by line, so that a terminal or a test sees each log line as it happens.
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    keepFreedMemoryForTheNextFrame();
     Scene& s = scene;
 
     if (argc < 4) {

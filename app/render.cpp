@@ -1,5 +1,6 @@
 // quarnel-render: renders a frame range of a sequence to pictures without a display, spread over
 // worker processes. Reads and checks the options, finds the range, splits it, shows progress.
+#include "app/freed_memory.h"
 #include "draw/backend_gl.h"
 #include "frame/timeline.h"
 #include "render/caption_burner.h"
@@ -50,6 +51,7 @@ int joinParts(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
+    keepFreedMemoryForTheNextFrame();
     if (argc >= 2 && std::string(argv[1]) == "--join") {
         return joinParts(argc, argv);
     }

@@ -1,6 +1,7 @@
 // The numbered pass on the current GL context: a framebuffer of its own with the depth the frames
 // are drawn with, the triangles in their numbers' colours, flat and unlit, and the read-back.
 #include "bench/visible_triangles_gl.h"
+#include "draw/cached/gl_layer.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>    // Required for: fixed-function drawing, read-back
@@ -11,17 +12,6 @@
 namespace bench {
 
 namespace {
-
-// The depth format of the framebuffer bound for drawing, so that the pass's depth test decides as
-// the frame's did.
-GLenum frameDepthFormat() {
-    GLint bits = 24;
-    glGetIntegerv(GL_DEPTH_BITS, &bits);
-    if (bits <= 16) {
-        return GL_DEPTH_COMPONENT16;
-    }
-    return bits >= 32 ? GL_DEPTH_COMPONENT32 : GL_DEPTH_COMPONENT24;
-}
 
 // Vertices a draw call: a whole number of triangles.
 constexpr GLint verticesACall = 3 * (1 << 18);

@@ -28,3 +28,7 @@ class GlLayerBuffers {
 // Copies colour and depth from rows 0 to `height` of one framebuffer into the same rows of another,
 // turned upside down (the kept copy is held so). Leaves `to` bound for drawing, `from` for reading.
 void blitLayer(unsigned from, unsigned to, int width, int height);
+
+// The depth format (a GLenum) of the framebuffer bound for drawing, for buffers whose depth must
+// copy to and from it, or decide as its depth test did.
+unsigned frameDepthFormat();

@@ -18,9 +18,11 @@ namespace {
 
 bool failureForced = false;
 
-// The depth format of the framebuffer frames are drawn in (a depth copy needs the same on both
-// sides): the window's and the offscreen surface's have 32 bits here.
-GLenum depthFormat() {
+} // namespace
+
+// A depth copy needs the same format on both sides: the window's and the offscreen surface's have
+// 32 bits here.
+unsigned frameDepthFormat() {
     GLint bits = 24;
     glGetIntegerv(GL_DEPTH_BITS, &bits);
     if (bits <= 16) {
@@ -28,8 +30,6 @@ GLenum depthFormat() {
     }
     return bits >= 32 ? GL_DEPTH_COMPONENT32 : GL_DEPTH_COMPONENT24;
 }
-
-} // namespace
 
 void GlLayerBuffers::forceFailure(bool fail) {
     failureForced = fail;
@@ -67,7 +67,7 @@ bool GlLayerBuffers::prepare(int wantedWidth, int wantedHeight) {
     glGenRenderbuffers(1, &name);
     depthRenderbuffer = name;
     glBindRenderbuffer(GL_RENDERBUFFER, depthRenderbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, depthFormat(), wantedWidth, wantedHeight);
+    glRenderbufferStorage(GL_RENDERBUFFER, frameDepthFormat(), wantedWidth, wantedHeight);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glGenFramebuffers(1, &name);
     keptName = name;
